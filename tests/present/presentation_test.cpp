@@ -1,0 +1,329 @@
+#include "present/presentation.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include "editor/editor_dialog.h"
+#include "editor/editor_ids.h"
+#include "present/picture_image.h"
+#include "present/picture_window.h"
+#include "support/editor_song.h"
+#include "platform/media_player2.h"
+#include "ui/command_event.h"
+#include "present/subtitle_window.h"
+#include "support/quiet_prompts.h"
+#include "songlist/background_list.h"
+#include "support/media_files.h"
+#include "support/qt_wait.h"
+#include "support/test_files.h"
+
+namespace melnix {
+namespace {
+
+QByteArray greenJpeg() {
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(0, 200, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+void writePicture(const std::string& path, QColor colour, QSize size = {320, 240}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG"));
+}
+
+bool near(QRgb c, QColor want) {
+    return std::abs(qRed(c) - want.red()) < 40 && std::abs(qGreen(c) - want.green()) < 40 &&
+           std::abs(qBlue(c) - want.blue()) < 40;
+}
+
+TEST(PictureImage, UnreadablePicturesGiveWayToTheProgramsOwn) {
+    test::TempDir dir;
+    writePicture(dir.file("red.jpg"), Qt::red);
+    test::writeFile(dir.file("broken.jpg"), std::string(100, 'x'));
+    PictureImage image;
+    EXPECT_TRUE(image.load(dir.file("red.jpg"), greenJpeg));
+    EXPECT_TRUE(near(image.image().pixel(5, 5), Qt::red));
+    for (const std::string& other : {dir.file("broken.jpg"), dir.file("missing.jpg"), std::string("__1.jpg")}) {
+        EXPECT_FALSE(image.load(other, greenJpeg)) << other;
+        EXPECT_EQ(image.size(), QSize(64, 48)) << other;
+    }
+
+    // Drawn centred above the subtitle band, the margins in the fill colour.
+    ASSERT_TRUE(image.load(dir.file("red.jpg"), greenJpeg));
+    const QImage shown = image.render(QSize(640, 480), kModeActual, Qt::blue, QSize(1024, 768));
+    EXPECT_TRUE(near(shown.pixel(320, 200), Qt::red));
+    EXPECT_TRUE(near(shown.pixel(5, 5), Qt::blue));
+    EXPECT_TRUE(near(shown.pixel(320, 470), Qt::blue));
+    const QImage fitted = image.render(QSize(640, 480), kModeFitted, Qt::blue, QSize(1024, 768));
+    EXPECT_TRUE(near(fitted.pixel(5, 240), Qt::red));
+}
+
+// Commands the picture window sends its owner.
+class CommandLog : public QWidget {
+public:
+    std::vector<uint32_t> ids;
+
+protected:
+    void customEvent(QEvent* e) override {
+        if (e->type() == CommandEvent::eventType()) ids.push_back(static_cast<CommandEvent*>(e)->commandId());
+    }
+};
+
+class PictureWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& [name, colour] : {std::pair{"a.jpg", QColor(Qt::red)}, {"b.jpg", QColor(Qt::blue)},
+                                           {"c.jpg", QColor(Qt::yellow)}}) {
+            writePicture(dir_.file(name), colour);
+            list_.entries.push_back(dir_.file(name));
+        }
+        owner_.resize(400, 300);
+        window_ = new PictureWindow(&owner_, list_, greenJpeg);
+        owner_.show();
+    }
+    QRgb middle() {
+        QImage shot(window_->size(), QImage::Format_RGB32);
+        window_->render(&shot);
+        return shot.pixel(shot.width() / 2, shot.height() / 3);
+    }
+    void key(int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier), release(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(window_, &press);
+        QApplication::sendEvent(window_, &release);
+        QApplication::processEvents();
+    }
+    void click(QPoint at) {
+        QMouseEvent down(QEvent::MouseButtonPress, at, window_->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, window_->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(window_, &down);
+        QApplication::sendEvent(window_, &up);
+        QApplication::processEvents();
+    }
+
+    test::TempDir dir_;
+    BackgroundMediaList list_;
+    CommandLog owner_;
+    PictureWindow* window_ = nullptr;
+};
+
+TEST_F(PictureWindowTest, StepsThroughThePicturesBothWays) {
+    window_->loadNow(list_.entries[0]);
+    window_->startTransition(-1);  // the first one always directly
+    list_.index = 1;
+    window_->loadInBackground(list_.entries[1]);
+    EXPECT_TRUE(near(middle(), Qt::red));
+    key(Qt::Key_Right);
+    EXPECT_TRUE(near(middle(), Qt::blue));
+    EXPECT_EQ(list_.index, 2);
+    key(Qt::Key_Down);
+    EXPECT_TRUE(near(middle(), Qt::yellow));
+    key(Qt::Key_Right);  // round to the first
+    EXPECT_TRUE(near(middle(), Qt::red));
+    key(Qt::Key_Left);
+    EXPECT_TRUE(near(middle(), Qt::yellow));
+    key(Qt::Key_Up);
+    EXPECT_TRUE(near(middle(), Qt::blue));
+}
+
+TEST(PictureWindowTransitions, TheNextPictureIsRevealedByATickedEffect) {
+    test::TempDir dir;
+    writePicture(dir.file("a.jpg"), Qt::red);
+    writePicture(dir.file("b.jpg"), Qt::blue);
+    BackgroundMediaList list;
+    list.entries = {dir.file("a.jpg"), dir.file("b.jpg")};
+    std::array<uint8_t, 41> effects{};
+    effects[1] = 1;  // the downward wipe only
+    int32_t smoothness = 4;
+    QWidget owner;
+    owner.resize(320, 240);
+    {
+        PictureWindow window(&owner, list, greenJpeg, nullptr, &effects, &smoothness);
+        owner.show();
+        window.loadNow(list.entries[0]);
+        window.startTransition(-1);  // the first picture: directly
+        EXPECT_FALSE(window.transitionRunning());
+        window.loadNow(list.entries[1]);
+        window.startTransition(-1);
+        EXPECT_TRUE(window.transitionRunning());
+        ASSERT_TRUE(test::waitUntil([&] { return !window.transitionRunning(); }));
+        QImage shot(window.size(), QImage::Format_RGB32);
+        window.render(&shot);
+        EXPECT_TRUE(near(shot.pixel(160, 100), Qt::blue));
+    }
+    // The window hands the smoothness back, finer after a quick effect.
+    EXPECT_GE(smoothness, 4);
+    EXPECT_LE(smoothness, 16);
+}
+
+TEST_F(PictureWindowTest, KeysWheelAndClicksCommandTheEditor) {
+    const int mode = window_->displayMode();
+    key(Qt::Key_Return);
+    EXPECT_EQ(window_->displayMode(), (mode + 1) % 4);
+    key(Qt::Key_Space);
+    key(Qt::Key_Escape);
+    key(Qt::Key_A);  // any other key: back to the editor
+    key(Qt::Key_Alt);  // ignored
+    EXPECT_EQ(owner_.ids, (std::vector<uint32_t>{kCmdTogglePause, kCmdEscape, kCmdBackToEditor}));
+
+    owner_.ids.clear();
+    QWheelEvent wheel(QPointF(50, 50), window_->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window_, &wheel);
+    EXPECT_EQ(owner_.ids, (std::vector<uint32_t>{kCmdVolumeUp, kCmdVolumeUp, kCmdVolumeUp}));
+
+    // Two clicks in a row are a way back to the editor.
+    owner_.ids.clear();
+    click({200, 150});
+    EXPECT_TRUE(owner_.ids.empty());
+    click({200, 150});
+    EXPECT_EQ(owner_.ids, std::vector<uint32_t>{kCmdBackToEditor});
+}
+
+class PresentationInTheEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::useQuietEditorEnvironment(home_.path());
+        song_ = files_.file("tone.wav");
+        test::writeEditorSong(song_);
+        auto prompts = std::make_unique<test::QuietPrompts>();
+        editor_ = std::make_unique<EditorDialog>(program_.path(), song_, "demo", std::move(prompts));
+        editor_->show();
+        ASSERT_TRUE(test::waitUntil([&] { return editor_->transport().playState() == PlayState::Playing; }));
+        editorSize_ = editor_->size();
+        pauseHome_ = editor_->control(idPause)->geometry();
+    }
+    void press(int id) { qobject_cast<QAbstractButton*>(editor_->control(id))->click(); }
+
+    test::TempDir home_, files_, program_;
+    std::string song_;
+    std::unique_ptr<EditorDialog> editor_;
+    QSize editorSize_;
+    QRect pauseHome_;
+};
+
+TEST_F(PresentationInTheEditor, ShowsTheLineOverPicturesAndComesBack) {
+    press(idPresent);
+    Presentation& show = editor_->presentation();
+    ASSERT_TRUE(show.running());
+    EXPECT_EQ(show.kind(), Presentation::Kind::Pictures);
+    PictureWindow* pictures = show.pictureWindow();
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_EQ(pictures->geometry(), editor_->rect());
+    EXPECT_FALSE(editor_->rect().intersects(editor_->control(idPause)->geometry()));
+    EXPECT_TRUE(editor_->subtitleWindow()->onDesktop());
+    // The song without pictures of its own shows the program's.
+    EXPECT_EQ(editor_->state().background.entries.size(), 3u);
+
+    // The first line is on the screen once its time has come.
+    editor_->transport().seekUnits(250);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return editor_->subtitleWindow()->isVisible() && editor_->subtitleWindow()->text() == test::g("第一句歌词");
+    }));
+    EXPECT_EQ(editor_->clockRunning(), false);  // the show drives the subtitle, not the editor's clock
+
+    // Space pauses for good: the show does not start the song again.
+    editor_->runCommand(kCmdTogglePause);
+    EXPECT_TRUE(show.userPaused());
+    show.step();
+    EXPECT_EQ(editor_->transport().playState(), PlayState::Paused);
+    editor_->runCommand(kCmdTogglePause);
+    EXPECT_EQ(editor_->transport().playState(), PlayState::Playing);
+
+    // Esc reaching the editor window itself ends the show, not the program.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(editor_.get(), &esc);
+    EXPECT_TRUE(editor_->isVisible());
+    EXPECT_FALSE(show.running());
+    press(idPresent);
+    ASSERT_TRUE(show.running());
+
+    editor_->runCommand(kCmdBackToEditor);
+    EXPECT_FALSE(show.running());
+    EXPECT_EQ(show.pictureWindow(), nullptr);
+    EXPECT_FALSE(editor_->subtitleWindow()->onDesktop());
+    EXPECT_EQ(editor_->control(idPause)->geometry(), pauseHome_);
+    EXPECT_TRUE(test::waitUntil([&] { return editor_->clockRunning(); }));
+}
+
+TEST_F(PresentationInTheEditor, ExitFromTheShowEndsTheProgram) {
+    press(idPresent);
+    ASSERT_TRUE(editor_->presentation().running());
+    editor_->runCommand(kCmdExit);
+    EXPECT_TRUE(test::waitUntil([&] { return !editor_->isVisible(); }));
+    EXPECT_FALSE(editor_->presentation().running());
+}
+
+TEST_F(PresentationInTheEditor, TheShowGoesOnWithTheNextSong) {
+    const std::string second = files_.file("second.wav");
+    test::writeEditorSong(second);
+    editor_->openNamedFile(second);
+    ASSERT_TRUE(test::waitUntil([&] { return editor_->transport().playState() == PlayState::Playing; }));
+    press(idPresent);
+    ASSERT_TRUE(editor_->presentation().running());
+    // Near its end the song runs out; the one before it in the list follows.
+    editor_->transport().seekUnits(2950);
+    ASSERT_TRUE(test::waitUntil([&] { return editor_->windowTitle() == QString::fromStdString("Melnix  " + song_); }));
+    EXPECT_TRUE(editor_->presentation().running());
+    EXPECT_NE(editor_->presentation().pictureWindow(), nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return editor_->transport().playState() == PlayState::Playing; }));
+    // The subtitle stays on the stage for the new song.
+    EXPECT_TRUE(editor_->subtitleWindow()->onDesktop());
+    editor_->transport().seekUnits(250);
+    EXPECT_TRUE(test::waitUntil([&] {
+        return editor_->subtitleWindow()->isVisible() && editor_->subtitleWindow()->text() == test::g("第一句歌词");
+    }));
+}
+
+TEST_F(PresentationInTheEditor, ABackgroundVideoPlaysSilentlyBehindTheLyric) {
+    const std::string clip = test::makeTestMedia(files_.path(), "clip.mpg", 4);
+    ASSERT_FALSE(clip.empty());
+    editor_->state().list.current.pictureList = clip;
+    press(idPresent);
+    Presentation& show = editor_->presentation();
+    ASSERT_TRUE(show.running());
+    EXPECT_EQ(show.kind(), Presentation::Kind::Video);
+    auto* player = editor_->findChild<CMediaPlayer2*>("control1003");
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->GetMute());
+    EXPECT_EQ(player->geometry(), editor_->rect());
+    EXPECT_TRUE(test::waitUntil([&] { return player->GetPlayState() == kMpPlaying; }));
+    editor_->runCommand(kCmdBackToEditor);
+    EXPECT_FALSE(show.running());
+    EXPECT_TRUE(test::waitUntil([&] { return editor_->findChild<CMediaPlayer2*>("control1003") == nullptr; }));
+}
+
+TEST_F(PresentationInTheEditor, MusicChosenForAVideoSongPlaysInsteadOfItsSound) {
+    const std::string clip = test::makeTestMedia(files_.path(), "clip.mpg", 4);
+    ASSERT_FALSE(clip.empty());
+    editor_->openNamedFile(clip);
+    ASSERT_TRUE(test::waitUntil([&] { return editor_->transport().videoWidth() >= 2; }));
+    editor_->state().list.current.pictureList = song_;
+    press(idPresent);
+    Presentation& show = editor_->presentation();
+    ASSERT_TRUE(show.running());
+    EXPECT_EQ(show.kind(), Presentation::Kind::Video);
+    auto* music = editor_->findChild<CMediaPlayer2*>("control1003");
+    ASSERT_NE(music, nullptr);
+    EXPECT_FALSE(music->GetMute());
+    EXPECT_TRUE(editor_->transport().isMuted());
+    editor_->runCommand(kCmdBackToEditor);
+    EXPECT_FALSE(editor_->transport().isMuted());
+    EXPECT_TRUE(test::waitUntil([&] { return editor_->findChild<CMediaPlayer2*>("control1003") == nullptr; }));
+}
+
+}  // namespace
+}  // namespace melnix
