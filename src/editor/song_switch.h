@@ -4,6 +4,7 @@
 // happens when it ends. The song list's opening calls in through SongHost.
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "songlist/song_session.h"
@@ -24,9 +25,9 @@ public:
 
     // SongHost
     void releaseSong() override;
-    bool openForPlayback(const std::string& songPath) override;
+    PlaybackOpen openForPlayback(const std::string& songPath) override;
     void setWindowTitle(const std::string& title) override;
-    void showError(const std::string& text, const std::string& title) override;
+    void songFailed(const std::string& path, SongProblem why) override;
     void lyricFileLoaded(const std::string& path) override;
 
     // Length, slider, size box and line list for the song just opened.
@@ -35,6 +36,15 @@ public:
     void songEnded();
     // Opens the next song of the list (the one above in the list).
     bool openNextSong();
+    // The list index of the song after the current one (or after the one
+    // that just failed); -1 when there is none.
+    int nextSongIndex() const;
+    // Goes on after a song failed: to the next song when the list was moving
+    // on, else back to the song that played before.
+    void afterFailedSong();
+    // Opens the song selected in the list; advancing when the list moves on
+    // by itself.
+    bool openSelectedSong(bool advancing);
     int32_t lengthCs() const { return lengthCs_; }
 
     // The areas of the window and the song's picture.
@@ -46,7 +56,18 @@ private:
     ControlSite* controlSite_ = nullptr;
     int32_t lengthCs_ = 0;
     bool lyricFlagFromSong_ = false;
-    int failedMidiOpens_ = 0;  // in a row, to stop going round a list of broken songs
+    // Set while the list moves on by itself, so that a failure moves on too.
+    bool advancing_ = false;
+    bool failedWhileAdvancing_ = false;
+    int failedAt_ = -1;             // list index of the song that just failed
+    std::string lastPlayed_;        // the last song that opened
+    std::set<std::string> told_;    // songs whose failure the user was told of
+    // Tells of a failure once per song and program run.
+    void tell(const std::string& path, SongProblem why, const std::string& detail);
+    void failed(const std::string& path, SongProblem why, const std::string& detail);
+    // Lengths, labels and lines of an editor without a song.
+    void showNoSong();
+    std::string dropAfterFailure_;  // a hosted song that failed after it opened
 };
 
 }  // namespace melnix
