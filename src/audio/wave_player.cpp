@@ -8,9 +8,6 @@
 #include <chrono>
 #include <system_error>
 
-#include "audio/ffmpeg_source.h"
-#include "audio/mp3_source.h"
-#include "audio/wav_source.h"
 #include "common/mul_div.h"
 
 namespace melnix {
@@ -29,8 +26,8 @@ constexpr int kNicePerPriorityStep = 5;
 }  // namespace
 
 WavePlayer::WavePlayer(SongEnded owner, std::atomic<int>* levelValue, std::atomic<uint8_t>* waveform,
-                       int waveformLength, std::unique_ptr<AudioOutput> output)
-    : owner_(std::move(owner)), device_(config_, std::move(output)), processor_(config_, device_) {
+                       int waveformLength, std::unique_ptr<AudioOutput> output, SourceFactory sources)
+    : owner_(std::move(owner)), sources_(sources), device_(config_, std::move(output)), processor_(config_, device_) {
     config_.levelValue = levelValue;
     config_.waveform = waveform;
     config_.waveformLength = waveform ? waveformLength : 0;
@@ -47,10 +44,11 @@ bool WavePlayer::SetSource(const std::string& path, int64_t dataLength, WaveSour
     config_.dataLength = dataLength;
     config_.isWav = kind == WaveSourceKind::Wav;
     config_.errorText.clear();
-    switch (kind) {
-        case WaveSourceKind::Wav: source_ = std::make_unique<WavSource>(config_); break;
-        case WaveSourceKind::Mpeg: source_ = std::make_unique<Mp3Source>(config_); break;
-        case WaveSourceKind::Decoded: source_ = std::make_unique<FfmpegSource>(config_); break;
+    source_ = sources_(kind, config_);
+    if (!source_) {
+        config_.lastError = kWaveErrorSource;
+        config_.errorText = "this program does not read this kind of song";
+        return false;
     }
     source_->speedPercent = speedPercent_.load();
     return true;

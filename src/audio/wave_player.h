@@ -17,6 +17,7 @@
 #include "audio/audio_source.h"
 #include "audio/audio_stream_config.h"
 #include "audio/block_processor.h"
+#include "audio/source_factory.h"
 #include "audio/wave_out_device.h"
 #include "common/auto_reset_event.h"
 #include "platform/audio_output.h"
@@ -41,17 +42,15 @@ constexpr uint32_t kLengthUnknown = 0xFFFFFFFF;
 // Added to every position read while playing.
 constexpr int32_t kPositionLeadMs = 200;
 
-// Which source reads a song.
-enum class WaveSourceKind { Wav, Mpeg, Decoded };
-
 class WavePlayer {
 public:
     using SongEnded = std::function<void()>;
 
     // levelValue and waveform (waveformLength bytes) belong to the editor and
-    // may be null. output defaults to the one MELNIX_AUDIO chooses.
+    // may be null. output defaults to the one MELNIX_AUDIO chooses; sources
+    // makes the reader of each song (a kind it does not make is refused).
     WavePlayer(SongEnded owner, std::atomic<int>* levelValue, std::atomic<uint8_t>* waveform, int waveformLength,
-               std::unique_ptr<AudioOutput> output = createAudioOutput());
+               std::unique_ptr<AudioOutput> output = createAudioOutput(), SourceFactory sources = makeAnySource);
     ~WavePlayer();
     WavePlayer(const WavePlayer&) = delete;
     WavePlayer& operator=(const WavePlayer&) = delete;
@@ -111,6 +110,7 @@ private:
     void JoinThread();
 
     SongEnded owner_;
+    SourceFactory sources_;
     AudioStreamConfig config_;
     WaveOutDevice device_;
     BlockProcessor processor_;

@@ -5,9 +5,12 @@
 
 namespace melnix {
 
-// melnix-tool midi info FILE | midi lyrics FILE
-//   | midi render SONG OUT.WAV [--tempo PERCENT] [--from MS] [--key -6..6]. args are the words after "midi".
-// Returns the process exit status.
+class MidiSongFile;
+
+// melnix-tool midi info FILE | midi lyrics FILE; args are the words after
+// "midi". Returns the process exit status.
 int runMidiCommand(const std::vector<std::string>& args);
+// Reads a MIDI song, or says on standard error why it cannot.
+bool loadMidiSong(const std::string& path, MidiSongFile& song);
 
 }  // namespace melnix

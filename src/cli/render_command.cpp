@@ -56,17 +56,9 @@ bool parseMs(const std::string& text, int32_t& ms) {
     return true;
 }
 
-bool parseKey(const std::string& text, int& key) {
-    const bool negative = !text.empty() && text[0] == '-';
-    const std::string digits = negative || (!text.empty() && text[0] == '+') ? text.substr(1) : text;
-    if (digits.size() != 1 || digits[0] < '0' || digits[0] > '9') return false;
-    key = (negative ? -1 : 1) * (digits[0] - '0');
-    return key >= kLowestKey && key <= kHighestKey;
-}
-
 }  // namespace
 
-int runRenderCommand(const std::vector<std::string>& args) {
+int runRenderCommand(const std::vector<std::string>& args, SourceFactory sources) {
     if (args.size() < 2) return renderUsage();
     const std::string& song = args[0];
     const std::string& out = args[1];
@@ -112,9 +104,10 @@ int runRenderCommand(const std::vector<std::string>& args) {
     if (!save.begin(out)) return fail(out + ": the folder cannot be written (" + std::strerror(save.lastErrno()) + ")");
     auto output = makeWavAudioOutput(save.tempPath());
     AudioOutput& wav = *output;
-    WavePlayer player(nullptr, nullptr, nullptr, 0, std::move(output));
+    WavePlayer player(nullptr, nullptr, nullptr, 0, std::move(output), sources);
     const Speed speed = speedAt(speedIndex);
-    player.SetSource(song, source == WaveSourceKind::Decoded ? 0 : audioLength(song), source);
+    if (!player.SetSource(song, source == WaveSourceKind::Decoded ? 0 : audioLength(song), source))
+        return engineFailure(song, player.LastError(), player.LastErrorText());
     player.SetSpeedPercent(speed.percent);
     player.SetPitchChange(speed.pitchChange);
     player.SetChannelMode(vocalRemoval ? kChannelModeVocalRemoval : kChannelModeNormal);

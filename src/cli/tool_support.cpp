@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/tool_support.h"
 
+#include <charconv>
 #include <cstdio>
+
+#include "audio/stretcher.h"
 
 namespace melnix {
 
@@ -32,6 +35,18 @@ int usage() {
 int fail(const std::string& message) {
     std::fprintf(stderr, "melnix-tool: %s\n", message.c_str());
     return kExitFailed;
+}
+
+bool parseNumber(const std::string& text, int low, int high, int& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && value >= low && value <= high;
+}
+
+bool parseKey(const std::string& text, int& key) {
+    const bool plus = !text.empty() && text[0] == '+';
+    const std::string digits = plus ? text.substr(1) : text;
+    return !digits.empty() && !(plus && digits[0] == '-') && parseNumber(digits, kLowestKey, kHighestKey, key);
 }
 
 }  // namespace melnix

@@ -14,5 +14,9 @@ constexpr int kExitUsage = 2;
 int usage();
 // Prints "melnix-tool: message" on standard error; returns kExitFailed.
 int fail(const std::string& message);
+// A whole decimal number within [low, high].
+bool parseNumber(const std::string& text, int low, int high, int& value);
+// A key of -6..6 semitones, with or without a plus sign.
+bool parseKey(const std::string& text, int& key);
 
 }  // namespace melnix

@@ -179,6 +179,10 @@ bool File::sync() {
     return true;
 }
 
+void File::startWriteBack(int64_t offset, int64_t bytes) {
+    if (fd_ >= 0) ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
+}
+
 bool readWholeFile(const std::string& path, std::string& out, int64_t maxBytes) {
     File f;
     if (!f.open(path, File::Mode::Read)) return false;

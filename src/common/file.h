@@ -45,6 +45,9 @@ public:
     int64_t length() const;
     bool truncate(int64_t length);
     bool sync();
+    // Starts writing a range to disk without waiting, so that a later sync
+    // of a long file waits only for its tail. A hint: failures are ignored.
+    void startWriteBack(int64_t offset, int64_t bytes);
 
     bool failed() const { return failed_; }
     int lastErrno() const { return errno_; }

@@ -45,18 +45,4 @@ void applyVolume(uint8_t* data, size_t bytes, const PcmFormat& format, uint32_t 
     }
 }
 
-std::unique_ptr<AudioOutput> createAudioOutput(std::string_view choice) {
-    if (choice.empty() || choice == "sdl") return makeSdlAudioOutput();
-    if (choice == "null") return makeNullAudioOutput();
-    constexpr std::string_view kWavPrefix = "wav:";
-    if (choice.substr(0, kWavPrefix.size()) == kWavPrefix && choice.size() > kWavPrefix.size())
-        return makeWavAudioOutput(std::string(choice.substr(kWavPrefix.size())));
-    return nullptr;
-}
-
-std::unique_ptr<AudioOutput> createAudioOutput() {
-    const char* choice = std::getenv("MELNIX_AUDIO");
-    return createAudioOutput(choice ? std::string_view(choice) : std::string_view());
-}
-
 }  // namespace melnix

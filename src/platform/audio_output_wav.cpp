@@ -19,6 +19,7 @@ namespace {
 constexpr int kWavHeaderBytes = 44;
 constexpr uint16_t kFormatPcm = 1;
 constexpr int64_t kMaxDataBytes = 0xFFFFFFFFLL - kWavHeaderBytes;
+constexpr int64_t kWriteBackBytes = 4 << 20;
 
 void putLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -62,6 +63,7 @@ public:
         } else {
             format_ = format;
             dataBytes_ = 0;
+            writtenBack_ = 0;
             if (!file_.open(path_, File::Mode::Create)) return failed(file_.lastErrno());
             const auto h = wavHeader(format_, 0);
             if (!file_.write(h.data(), h.size())) {
@@ -97,6 +99,13 @@ public:
         played_ += static_cast<int64_t>(bytes / frameBytes);
         if (!failure_.empty() || !file_.write(scratch_.data(), scratch_.size())) return failed(file_.lastErrno());
         dataBytes_ += static_cast<int64_t>(bytes);
+        // The disk takes the sound while the rest is made: the sync at the
+        // end (a render is whole on disk or not there) then waits only for
+        // the last stretch.
+        if (dataBytes_ - writtenBack_ >= kWriteBackBytes) {
+            file_.startWriteBack(kWavHeaderBytes + writtenBack_, dataBytes_ - writtenBack_);
+            writtenBack_ = dataBytes_;
+        }
         return true;
     }
 
@@ -142,6 +151,7 @@ private:
     PcmFormat format_;
     bool started_ = false;  // the file holds a header of format_
     int64_t dataBytes_ = 0;
+    int64_t writtenBack_ = 0;  // data bytes handed to the disk so far
     int64_t played_ = 0;
     std::vector<uint8_t> scratch_;
     std::string failure_;

@@ -101,7 +101,7 @@ double leftFrequency(const std::vector<int16_t>& s, size_t fromFrame, size_t toF
 TEST(RenderCommand, KeyMovesThePitchNotTheTempo) {
     std::vector<int16_t> pcm(2 * 44100 * 2);
     for (size_t k = 0; k < pcm.size() / 2; ++k)
-        pcm[2 * k] = pcm[2 * k + 1] = static_cast<int16_t>(std::lround(12000 * std::sin(2 * 3.14159265358979 * 440.0 * k / 44100)));
+        pcm[2 * k] = pcm[2 * k + 1] = static_cast<int16_t>(std::lround(12000 * std::sin(2 * 3.14159265358979 * 440.0 * static_cast<double>(k) / 44100)));
     const std::string song = scratchPath("render-tone.wav");
     writeBytes(song, wavBytes(44100, 2, 16, samplesAsBytes(pcm)));
     const std::string out = scratchPath("render-tone-out.wav");
@@ -122,19 +122,22 @@ TEST(RenderCommand, KeyMovesThePitchNotTheTempo) {
         EXPECT_EQ(r.out, "length_ms=2000\n") << c.options;
         const auto heard = wavOutputSamples(out);
         const size_t frames = heard.size() / 2;
-        if (c.frames) EXPECT_EQ(frames, c.frames) << c.options;
+        if (c.frames) {
+            EXPECT_EQ(frames, c.frames) << c.options;
+        }
         EXPECT_NEAR(leftFrequency(heard, 8820, frames - 8820), c.hz, c.hz * 0.01) << c.options;
         // Through the stretcher the tempo stays, give or take its edges.
-        if (std::string(c.options).find("--key") != std::string::npos)
+        if (std::string(c.options).find("--key") != std::string::npos) {
             EXPECT_NEAR(static_cast<double>(frames), 2 * 44100.0, 4096.0) << c.options;
+        }
     }
 }
 
 double rmsDb(const std::vector<int16_t>& s, size_t fromFrame, size_t toFrame) {
     double sum = 0;
     size_t n = 0;
-    for (size_t i = 2 * fromFrame; i < 2 * toFrame && i < s.size(); ++i, ++n) sum += double{s[i]} * s[i];
-    return n ? 10 * std::log10(sum / n / (32768.0 * 32768.0)) : -200;
+    for (size_t i = 2 * fromFrame; i < 2 * toFrame && i < s.size(); ++i, ++n) sum += static_cast<double>(s[i]) * s[i];
+    return n ? 10 * std::log10(sum / static_cast<double>(n) / (32768.0 * 32768.0)) : -200;
 }
 
 TEST(RenderCommand, KeyKeepsTheLoudness) {
@@ -146,7 +149,7 @@ TEST(RenderCommand, KeyKeepsTheLoudness) {
     for (size_t k = 0; k < pcm.size() / 2; ++k) {
         seed = seed * 1664525u + 1013904223u;
         pink = 0.97 * pink + 0.03 * ((seed >> 8) / 8388608.0 - 1.0);
-        const double v = 30000 * pink + 3000 * std::sin(2 * 3.14159265358979 * 220.0 * k / 44100);
+        const double v = 30000 * pink + 3000 * std::sin(2 * 3.14159265358979 * 220.0 * static_cast<double>(k) / 44100);
         pcm[2 * k] = pcm[2 * k + 1] = static_cast<int16_t>(std::lround(v));
     }
     const std::string song = scratchPath("render-loud.wav");

@@ -366,7 +366,9 @@ TEST_F(LyricStoreTest, OlderLyricsTagBeforeId3StaysAndTheBlockIsFoundAgain) {
         EXPECT_EQ(bytes.substr(0, frames.size()), frames);
         EXPECT_EQ(bytes.substr(bytes.size() - 128), kId3);
         EXPECT_NE(bytes.find(lyrics3), std::string::npos);
-        if (size) EXPECT_EQ(bytes.size(), size);
+        if (size) {
+            EXPECT_EQ(bytes.size(), size);
+        }
         size = bytes.size();
         LyricSheet back;
         ASSERT_EQ(readTailLyric(songPath(), back), TailLoad::Loaded);

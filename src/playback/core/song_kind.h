@@ -2,7 +2,7 @@
 #pragma once
 // The source the wave engine reads a song of a wave kind through.
 
-#include "audio/wave_player.h"
+#include "audio/source_factory.h"
 #include "songlist/media_kind.h"
 
 namespace melnix {
