@@ -63,6 +63,8 @@ TEST(OnePath, RenderPlaybackAndVideoSoundGiveTheSameSamples) {
         {"song.wav", ""},
         {"song.flac", "ffmpeg -nostdin -v error -y -i IN -c:a flac OUT"},
         {"song.ogg", "ffmpeg -nostdin -v error -y -i IN -c:a libvorbis -q:a 5 OUT"},
+        {"song.opus", "ffmpeg -nostdin -v error -y -i IN -c:a libopus -b:a 128k OUT"},
+        {"song.m4a", "ffmpeg -nostdin -v error -y -i IN -c:a aac -b:a 192k OUT"},
         {"song.mp3", "lame --quiet -b 160 IN OUT"},
         {"vbr.mp3", "lame --quiet -V 4 IN OUT"},
     };
