@@ -21,6 +21,7 @@ public:
     ~EditHistory() override;
 
     QUndoStack& stack() { return stack_; }
+    const QUndoStack& stack() const { return stack_; }
     bool undo();
     bool redo();
 

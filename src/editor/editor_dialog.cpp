@@ -2,14 +2,12 @@
 #include "editor/editor_dialog.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <qdrawutil.h>
@@ -39,6 +37,7 @@
 #include "editor/key_control.h"
 #include "editor/transport_panel.h"
 #include "editor/video_export_runner.h"
+#include "editor/window_menu.h"
 #include "playback/core/midi_song_engine.h"
 #include "playback/core/volume.h"
 #include "sync/melody_timing.h"
@@ -125,7 +124,9 @@ EditorDialog::EditorDialog(std::string programFolder, std::string argument, std:
     songs_->connectTransport();
     // The save button follows the lyric.
     document_.addListener([this] { files_->updateSaveButton(); });
-    addKeyboardActions();
+    menu_ = new WindowMenu(*this, *controls_, *history_, document_, settings_, transport_,
+                           [this] { return editor_->mode() != EditMode::None; });
+    connectMenu();
     keys_ = std::make_unique<EditorKeys>(ctx_, settings_);
     qApp->installEventFilter(keys_.get());
     // Every move over the window starts a new run of the sync button.
@@ -133,6 +134,7 @@ EditorDialog::EditorDialog(std::string programFolder, std::string argument, std:
     tipWatcher_ = new TipWatcher(hints_.get(), this);
     transport_.bindSettingsFile(dataFolder() + "/" + kPlaybackSettingsFileName);
     ctx_.key = new KeyControl(this, controls_->control(idImport), transport_);
+    menu_->setKeyControl(ctx_.key);
     postCommand(this, kCmdFinishStartup);
 }
 
@@ -186,36 +188,23 @@ void EditorDialog::connectButtons() {
     });
 }
 
-void EditorDialog::addKeyboardActions() {
-    auto add = [this](const QList<QKeySequence>& keys, auto fn) {
-        auto* a = new QAction(this);
-        a->setShortcuts(keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, fn);
-        addAction(a);
-        keyActions_ << a;
-    };
-    // A key does what its button does, when its button may be used.
-    auto viaButton = [this](int id) {
-        return [this, id] {
-            if (controls_->button(id)->isEnabled() && controls_->button(id)->isVisible()) controls_->button(id)->click();
-        };
-    };
-    add({QKeySequence(Qt::CTRL | Qt::Key_S)}, viaButton(idSave));
-    add({QKeySequence(Qt::CTRL | Qt::Key_O)}, viaButton(idOpenFile));
-    add({QKeySequence(Qt::Key_F1)}, viaButton(idHelp));
-    add({QKeySequence(Qt::Key_F5)}, viaButton(idPresent));
-    add({QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
-    add({QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { undo(); });
-    add({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, [this] { redo(); });
+void EditorDialog::connectMenu() {
+    connect(menu_, &WindowMenu::undoAsked, this, [this] { undo(); });
+    connect(menu_, &WindowMenu::redoAsked, this, [this] { redo(); });
+    connect(menu_, &WindowMenu::shiftAsked, this, &EditorDialog::askShift);
+    connect(menu_, &WindowMenu::laterLinesFollowChosen, this, &EditorDialog::setLaterLinesFollow);
+    connect(menu_, &WindowMenu::syncKeyChosen, this, &EditorDialog::setSyncKey);
+    connect(menu_, &WindowMenu::closeAsked, this, &QWidget::close);
+    connect(menu_, &WindowMenu::aboutAsked, this, [this] { systemCommand(kSysAbout); });
+    connect(menu_, &WindowMenu::subtitleFontAsked, this, [this] { systemCommand(kSysSubtitleFont); });
+    connect(menu_, &WindowMenu::videoExportAsked, this, &EditorDialog::exportVideo);
+    connect(menu_, &WindowMenu::cdgExportAsked, this, &EditorDialog::exportCdg);
+    connect(menu_, &WindowMenu::autoTimeAsked, this, &EditorDialog::autoTime);
+    // The press that opened the menu held the actions back; its release went to the menu.
+    connect(menu_, &WindowMenu::menuClosed, this, [this] { editor_->updateActionButtons(); });
 }
 
-QAction* EditorDialog::action(const QString& shortcut) const {
-    const QKeySequence wanted(shortcut);
-    for (QAction* a : keyActions_)
-        if (a->shortcuts().contains(wanted)) return a;
-    return nullptr;
-}
+QAction* EditorDialog::action(const QString& shortcut) const { return menu_->action(shortcut); }
 
 bool EditorDialog::undo() { return editor_->mode() == EditMode::None && history_->undo(); }
 
@@ -314,20 +303,7 @@ void EditorDialog::systemCommand(int id) {
 void EditorDialog::openNamedFile(const std::string& path) { files_->openNamedFile(path); }
 
 void EditorDialog::exportVideo() {
-    VideoExportRequest request =
-        editorExportRequest(state_, sheet(), lines_->face());
-    // The look of the show: its letters' size and its background colour.
-    request.show.sizePercent = settings_.subtitleSizePercent;
-    request.show.background = PictureWindow::backColour();
-    ExportChoices choices{settings_.exportSize, settings_.exportQuality, settings_.exportFolder};
-    runVideoExport(this, *prompts_, std::move(request), &choices);
-    if (choices.size != settings_.exportSize || choices.quality != settings_.exportQuality ||
-        choices.folder != settings_.exportFolder) {
-        settings_.exportSize = choices.size;
-        settings_.exportQuality = choices.quality;
-        settings_.exportFolder = choices.folder;
-        settings_.save();
-    }
+    runEditorVideoExport(this, *prompts_, state_, sheet(), lines_->face(), settings_);
 }
 
 void EditorDialog::exportCdg() {
@@ -530,50 +506,7 @@ void EditorDialog::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
-    QMenu menu(this);
-    QUndoStack& steps = history_->stack();
-    const bool editing = editor_->mode() != EditMode::None;
-    QAction* undoItem = menu.addAction(EditorText::tr("撤销") + " " + steps.undoText(), this, [this] { undo(); });
-    undoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    undoItem->setEnabled(steps.canUndo() && !editing);
-    QAction* redoItem = menu.addAction(EditorText::tr("重做") + " " + steps.redoText(), this, [this] { redo(); });
-    redoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
-    redoItem->setEnabled(steps.canRedo() && !editing);
-    menu.addSeparator();
-    QMenu* shift = menu.addMenu(EditorText::tr("移动歌词时间"));
-    shift->setEnabled(!document_.sheet().empty() && !editing);
-    shift->addAction(EditorText::tr("整体提前..."), this, [this] { askShift(true, -1); });
-    shift->addAction(EditorText::tr("整体推后..."), this, [this] { askShift(true, +1); });
-    shift->addAction(EditorText::tr("本句及以后提前...") + "\tCtrl+Left", this, [this] { askShift(false, -1); });
-    shift->addAction(EditorText::tr("本句及以后推后...") + "\tCtrl+Right", this, [this] { askShift(false, +1); });
-    QAction* follow = menu.addAction(EditorText::tr("后续歌词跟随"), this, [this](bool on) { setLaterLinesFollow(on); });
-    follow->setCheckable(true);
-    follow->setChecked(settings_.laterLinesFollow);
-    if (ctx_.key) ctx_.key->addItems(*menu.addMenu(EditorText::tr("升降调")));
-    QMenu* keys = menu.addMenu(EditorText::tr("同步键"));
-    for (const SyncKeyChoice& c : syncKeyChoices()) {
-        QAction* a = keys->addAction(EditorText::tr(c.name), this, [this, key = c.key] { setSyncKey(key); });
-        a->setCheckable(true);
-        a->setChecked(settings_.syncKey == c.key);
-    }
-    menu.addSeparator();
-    menu.addAction(EditorText::tr("关闭"), this, [this] { close(); });
-    menu.addSeparator();
-    menu.addAction(EditorText::tr("关于 Melnix"), this, [this] { systemCommand(kSysAbout); });
-    menu.addAction(EditorText::tr("选择字幕字体"), this, [this] { systemCommand(kSysSubtitleFont); });
-    menu.addAction(EditorText::tr("导出视频"), this, [this] { exportVideo(); });
-    menu.addAction(EditorText::tr("导出 CD+G (MP3+G)"), this, [this] { exportCdg(); })->setEnabled(!editing);
-    QMenu* autoTiming = menu.addMenu(EditorText::tr("自动定时"));
-    autoTiming->setEnabled(transport_.hasEngine() && !document_.sheet().empty() && !editing);
-    autoTiming->addAction(EditorText::tr("全部歌词"), this, [this] { autoTime(false); });
-    autoTiming->addAction(EditorText::tr("本句及以后"), this, [this] { autoTime(true); });
-    QAction* quality = menu.addAction(EditorText::tr("慢放与快放不变调时用高质量变速"), this,
-                                      [this](bool on) { transport_.setStretchQuality(on); });
-    quality->setCheckable(true);
-    quality->setChecked(transport_.stretchQuality());
-    menu.exec(event->globalPos());
-    // The press that opened the menu held the actions back; its release went to the menu.
-    editor_->updateActionButtons();
+    menu_->popUp(event->globalPos());
 }
 
 void EditorDialog::paintEvent(QPaintEvent* event) {

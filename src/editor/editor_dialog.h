@@ -41,6 +41,7 @@ class SubtitleWindow;
 class TimelineView;
 class TipWatcher;
 class TransportPanel;
+class WindowMenu;
 
 class EditorDialog : public QDialog, public TipTextSource {
     Q_OBJECT
@@ -127,7 +128,7 @@ protected:
 
 private:
     void connectButtons();
-    void addKeyboardActions();
+    void connectMenu();
     // The lyric came back from the history: every view shows it again.
     void lyricRestored();
     void finishStartup();
@@ -167,7 +168,7 @@ private:
     std::unique_ptr<HintStrip> hints_;
     std::unique_ptr<EditHistory> history_;
     std::unique_ptr<EditorKeys> keys_;
-    QList<QAction*> keyActions_;
+    WindowMenu* menu_ = nullptr;
     TipWatcher* tipWatcher_ = nullptr;
     bool exiting_ = false;
 };

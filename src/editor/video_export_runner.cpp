@@ -16,6 +16,8 @@
 #include <atomic>
 
 #include "common/paths.h"
+#include "editor/editor_settings.h"
+#include "present/picture_window.h"
 #include "songlist/state_file.h"
 #include "ui/background_work.h"
 #include "ui/prompts.h"
@@ -171,6 +173,23 @@ bool runVideoExport(QWidget* parent, Prompts& prompts, VideoExportRequest reques
         prompts.error(parent, displayPath(request.out) + QStringLiteral("\n") + QString::fromStdString(result.error),
                       ExportText::tr("导出视频时出现错误，导出失败!"));
     return false;
+}
+
+bool runEditorVideoExport(QWidget* parent, Prompts& prompts, const AppState& state, const LyricSheet& sheet,
+                          const QString& face, EditorSettings& settings) {
+    VideoExportRequest request = editorExportRequest(state, sheet, face);
+    request.show.sizePercent = settings.subtitleSizePercent;
+    request.show.background = PictureWindow::backColour();
+    ExportChoices choices{settings.exportSize, settings.exportQuality, settings.exportFolder};
+    const bool written = runVideoExport(parent, prompts, std::move(request), &choices);
+    if (choices.size != settings.exportSize || choices.quality != settings.exportQuality ||
+        choices.folder != settings.exportFolder) {
+        settings.exportSize = choices.size;
+        settings.exportQuality = choices.quality;
+        settings.exportFolder = choices.folder;
+        settings.save();
+    }
+    return written;
 }
 
 }  // namespace melnix

@@ -44,4 +44,11 @@ struct ExportChoices {
 bool runVideoExport(QWidget* parent, Prompts& prompts, VideoExportRequest request,
                     ExportChoices* remembered = nullptr);
 
+struct EditorSettings;
+// "导出视频" of the current song with the show's look (its letters' size and
+// background colour), starting from the last export's choices and keeping
+// the new ones in the settings.
+bool runEditorVideoExport(QWidget* parent, Prompts& prompts, const AppState& state, const LyricSheet& sheet,
+                          const QString& face, EditorSettings& settings);
+
 }  // namespace melnix
