@@ -104,10 +104,10 @@ EditorDialog::EditorDialog(std::string programFolder, std::string argument, std:
     ctx_.lines = lines_.get();
     files_ = std::make_unique<LyricFiles>(ctx_);
     ctx_.files = files_.get();
-    hints_ = std::make_unique<HintStrip>(ctx_);
-    ctx_.hints = hints_.get();
     timeline_ = std::make_unique<TimelineView>(this, *editor_, transport_, document_, noteList_);
     ctx_.timeline = timeline_.get();
+    hints_ = std::make_unique<HintStrip>(*controls_, settings_, *timeline_);
+    ctx_.hints = hints_.get();
     songs_->computeAreas();
     subtitle_ = new SubtitleWindow(this, timeline_->subtitleArea(), kSubtitleId);
     subtitle_->setSizePercent(settings_.subtitleSizePercent);
@@ -127,7 +127,10 @@ EditorDialog::EditorDialog(std::string programFolder, std::string argument, std:
     menu_ = new WindowMenu(*this, *controls_, *history_, document_, settings_, transport_,
                            [this] { return editor_->mode() != EditMode::None; });
     connectMenu();
-    keys_ = std::make_unique<EditorKeys>(ctx_, settings_);
+    keys_ = std::make_unique<EditorKeys>(
+        *this, *controls_, settings_, [this] { return editor_->mode() != EditMode::None; },
+        [this] { return show_->running(); });
+    connectKeys();
     qApp->installEventFilter(keys_.get());
     // Every move over the window starts a new run of the sync button.
     setMouseTracking(true);
@@ -202,6 +205,23 @@ void EditorDialog::connectMenu() {
     connect(menu_, &WindowMenu::autoTimeAsked, this, &EditorDialog::autoTime);
     // The press that opened the menu held the actions back; its release went to the menu.
     connect(menu_, &WindowMenu::menuClosed, this, [this] { editor_->updateActionButtons(); });
+}
+
+void EditorDialog::connectKeys() {
+    EditorKeys* keys = keys_.get();
+    connect(keys, &EditorKeys::syncPressed, this, [this] { editor_->syncPressed(); });
+    connect(keys, &EditorKeys::syncReleased, this, [this] { editor_->syncReleased(); });
+    connect(keys, &EditorKeys::stepBackPressed, this, [this] { editor_->stepBack(); });
+    connect(keys, &EditorKeys::playPausePressed, this, [this] {
+        panel_->stopResume();
+        panel_->playOrPause();
+        editor_->buttonAction();
+    });
+    connect(keys, &EditorKeys::keyStepPressed, this, [this](int semitones) { ctx_.key->step(semitones); });
+    connect(keys, &EditorKeys::keyResetPressed, this, [this] { ctx_.key->reset(); });
+    connect(keys, &EditorKeys::shiftPressed, this, [this](int cs) { editor_->shiftLines(false, cs); });
+    connect(keys, &EditorKeys::viewStepPressed, this,
+            [this](bool left) { timeline_->viewButton(left ? ViewButton::Left : ViewButton::Right); });
 }
 
 QAction* EditorDialog::action(const QString& shortcut) const { return menu_->action(shortcut); }

@@ -9,14 +9,10 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include "editor/editor_context.h"
 #include "editor/editor_controls.h"
+#include "editor/editor_ids.h"
 #include "editor/editor_settings.h"
 #include "editor/key_control.h"
-#include "editor/line_editor.h"
-#include "editor/show_bridge.h"
-#include "editor/timeline_view.h"
-#include "editor/transport_panel.h"
 
 namespace melnix {
 namespace {
@@ -31,25 +27,30 @@ bool isKey(int pressed, int chosen) {
 
 }  // namespace
 
-EditorKeys::EditorKeys(EditorContext& ctx, const EditorSettings& settings) : ctx_(ctx), settings_(settings) {}
+EditorKeys::EditorKeys(const QWidget& window, const EditorControls& controls, const EditorSettings& settings,
+                       std::function<bool()> editing, std::function<bool()> showRunning)
+    : window_(window),
+      controls_(controls),
+      settings_(settings),
+      editing_(std::move(editing)),
+      showRunning_(std::move(showRunning)) {}
 
 bool EditorKeys::typing() const {
     const QWidget* focus = QApplication::focusWidget();
-    return ctx_.editor->mode() != EditMode::None ||
-           (focus && (focus == ctx_.controls->lineBox() || ctx_.controls->lineBox()->isAncestorOf(focus)) &&
-            ctx_.controls->lineBox()->isEnabled());
+    const QWidget* box = controls_.lineBox();
+    return editing_() || (focus && (focus == box || box->isAncestorOf(focus)) && box->isEnabled());
 }
 
 bool EditorKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::WindowDeactivate && watched == ctx_.window && syncHeld_) {
+    if (event->type() == QEvent::WindowDeactivate && watched == &window_ && syncHeld_) {
         // The key's release goes elsewhere now: the hold ends here.
         syncHeld_ = false;
-        ctx_.editor->syncReleased();
+        emit syncReleased();
         return false;
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != ctx_.window || ctx_.show->running() || typing()) return false;
+    if (!w || w->window() != &window_ || showRunning_() || typing()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::KeyPress) return press(key->key(), key->modifiers(), key->isAutoRepeat());
     return release(key->key(), key->isAutoRepeat());
@@ -60,39 +61,35 @@ bool EditorKeys::press(int key, Qt::KeyboardModifiers modifiers, bool repeat) {
     if (plain && isKey(key, settings_.syncKey)) {
         // Holding the key does not tap again; the key works whenever the
         // button would.
-        if (!repeat && !syncHeld_ && ctx_.controls->control(idSync)->isEnabled()) {
+        if (!repeat && !syncHeld_ && controls_.control(idSync)->isEnabled()) {
             syncHeld_ = true;
-            ctx_.editor->syncPressed();
+            emit syncPressed();
         }
         return true;
     }
     if (plain && key == settings_.stepBackKey) {
-        if (!repeat) ctx_.editor->stepBack();
+        if (!repeat) emit stepBackPressed();
         return true;
     }
     if (plain && key == Qt::Key_Space) {
-        if (!repeat) {
-            ctx_.panel->stopResume();
-            ctx_.panel->playOrPause();
-            ctx_.editor->buttonAction();
-        }
+        if (!repeat) emit playPausePressed();
         return true;
     }
     const QKeyCombination pressed(modifiers & ~Qt::KeypadModifier, Qt::Key(key));
-    if (ctx_.key && (pressed == kKeyUp || pressed == kKeyDown || pressed == kKeyReset)) {
-        if (pressed == kKeyReset) ctx_.key->reset();
-        else ctx_.key->step(pressed == kKeyUp ? +1 : -1);
+    if (pressed == kKeyUp || pressed == kKeyDown || pressed == kKeyReset) {
+        if (pressed == kKeyReset) emit keyResetPressed();
+        else emit keyStepPressed(pressed == kKeyUp ? +1 : -1);
         return true;
     }
     if (key != Qt::Key_Left && key != Qt::Key_Right) return false;
     if (modifiers == Qt::ControlModifier) {
-        ctx_.editor->shiftLines(false, key == Qt::Key_Left ? -kArrowShiftCs : kArrowShiftCs);
+        emit shiftPressed(key == Qt::Key_Left ? -kArrowShiftCs : kArrowShiftCs);
         return true;
     }
     // The arrows belong to the controls that use them.
     const QWidget* focus = QApplication::focusWidget();
     if (!plain || qobject_cast<const QAbstractSlider*>(focus) || qobject_cast<const QRadioButton*>(focus)) return false;
-    ctx_.timeline->viewButton(key == Qt::Key_Left ? ViewButton::Left : ViewButton::Right);
+    emit viewStepPressed(key == Qt::Key_Left);
     return true;
 }
 
@@ -100,7 +97,7 @@ bool EditorKeys::release(int key, bool repeat) {
     if (!isKey(key, settings_.syncKey)) return false;
     if (!repeat && syncHeld_) {
         syncHeld_ = false;
-        ctx_.editor->syncReleased();
+        emit syncReleased();
     }
     return true;
 }

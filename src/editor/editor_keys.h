@@ -7,15 +7,34 @@
 // singer's key.
 
 #include <QObject>
+#include <functional>
+
+class QWidget;
 
 namespace melnix {
 
-struct EditorContext;
+class EditorControls;
 struct EditorSettings;
 
 class EditorKeys : public QObject {
+    Q_OBJECT
 public:
-    EditorKeys(EditorContext& ctx, const EditorSettings& settings);
+    // editing: a line edit is pending (the line box then has the keys);
+    // showRunning: the show has the keys.
+    EditorKeys(const QWidget& window, const EditorControls& controls, const EditorSettings& settings,
+               std::function<bool()> editing, std::function<bool()> showRunning);
+
+signals:
+    void syncPressed();
+    // The sync key went up, or the window lost the keys while it was held.
+    void syncReleased();
+    void stepBackPressed();
+    void playPausePressed();
+    void keyStepPressed(int semitones);
+    void keyResetPressed();
+    // Ctrl with an arrow: the current line and those after it move.
+    void shiftPressed(int cs);
+    void viewStepPressed(bool left);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -25,8 +44,11 @@ private:
     bool press(int key, Qt::KeyboardModifiers modifiers, bool repeat);
     bool release(int key, bool repeat);
 
-    EditorContext& ctx_;
+    const QWidget& window_;
+    const EditorControls& controls_;
     const EditorSettings& settings_;
+    std::function<bool()> editing_;
+    std::function<bool()> showRunning_;
     bool syncHeld_ = false;
 };
 

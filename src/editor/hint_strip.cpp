@@ -7,7 +7,6 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "editor/editor_context.h"
 #include "editor/editor_controls.h"
 #include "editor/editor_layout.h"
 #include "editor/editor_settings.h"
@@ -23,7 +22,8 @@ constexpr int kFlashMs = 4000;
 
 }  // namespace
 
-HintStrip::HintStrip(EditorContext& ctx) : ctx_(ctx) {
+HintStrip::HintStrip(EditorControls& controls, const EditorSettings& settings, const TimelineView& timeline)
+    : controls_(controls), settings_(settings), timeline_(timeline) {
     flashTimer_.setSingleShot(true);
     flashTimer_.setInterval(kFlashMs);
     QObject::connect(&flashTimer_, &QTimer::timeout, [this] { hideTip(); });
@@ -31,11 +31,11 @@ HintStrip::HintStrip(EditorContext& ctx) : ctx_(ctx) {
 
 QString HintStrip::syncKeysTip() const {
     return QCoreApplication::translate("EditorDialog", " 键盘: %1 同步, 退格键 退回一字")
-        .arg(syncKeyName(ctx_.settings->syncKey));
+        .arg(syncKeyName(settings_.syncKey));
 }
 
 QString HintStrip::tipTextAt(const QPoint& point) const {
-    const EditorControls& c = *ctx_.controls;
+    const EditorControls& c = controls_;
     const int id = c.controlAt(point);
     if (id >= 0) {
         if (id == idLineBox && !c.control(id)->isEnabled())
@@ -43,7 +43,7 @@ QString HintStrip::tipTextAt(const QPoint& point) const {
         if (id == idSync) return c.tip(id) + syncKeysTip();
         return c.tip(id);
     }
-    const TimelineView& tl = *ctx_.timeline;
+    const TimelineView& tl = timeline_;
     if (tl.subtitleArea().contains(point)) return subtitleAreaTip();
     if (tl.waveformArea().contains(point)) return waveformAreaTip();
     if (tl.adjustArea().contains(point)) return adjustAreaTip();
@@ -52,7 +52,7 @@ QString HintStrip::tipTextAt(const QPoint& point) const {
 
 void HintStrip::showTip(const QString& text) {
     // A message of the last few seconds stays until it has been read.
-    if (!ctx_.controls->hints()->isChecked() || flashTimer_.isActive()) return;
+    if (!controls_.hints()->isChecked() || flashTimer_.isActive()) return;
     show(text);
 }
 
@@ -64,25 +64,25 @@ void HintStrip::flash(const QString& text) {
 QString HintStrip::text() const { return shown_; }
 
 void HintStrip::show(const QString& text) {
-    QCheckBox* hints = ctx_.controls->hints();
+    QCheckBox* hints = controls_.hints();
     shown_ = text;
     QRect r = hints->geometry();
-    r.setRight(ctx_.controls->control(idPosition)->x() - 4);
+    r.setRight(controls_.control(idPosition)->x() - 4);
     // The box and its gap before the text.
     const int indicator = hints->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, hints) +
                           hints->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, hints) + 4;
     const QFontMetrics metrics(hints->font());
     const bool wide = toGbk(text).size() > kLongHint || metrics.horizontalAdvance(text) + indicator > r.width();
     if (wide && text != defaultHintText()) {
-        r.setRight(ctx_.controls->control(idSize)->geometry().right());
-        for (int id : kClockBoxIds) ctx_.controls->control(id)->hide();
+        r.setRight(controls_.control(idSize)->geometry().right());
+        for (int id : kClockBoxIds) controls_.control(id)->hide();
     }
     hints->setGeometry(r);
     // What still does not fit ends in an ellipsis; the whole text is the box's tooltip.
     hints->setText(metrics.elidedText(text, Qt::ElideRight, std::max(0, r.width() - indicator)));
     hints->setToolTip(text);
     if (!wide || text == defaultHintText())
-        for (int id : kClockBoxIds) ctx_.controls->control(id)->show();
+        for (int id : kClockBoxIds) controls_.control(id)->show();
 }
 
 void HintStrip::hideTip() {

@@ -11,11 +11,15 @@
 
 namespace melnix {
 
-struct EditorContext;
+class EditorControls;
+class TimelineView;
+struct EditorSettings;
 
 class HintStrip : public TipDisplay {
 public:
-    explicit HintStrip(EditorContext& ctx);
+    // The strip is the controls' hint box; timeline gives the areas the tips
+    // explain.
+    HintStrip(EditorControls& controls, const EditorSettings& settings, const TimelineView& timeline);
 
     // The text for a point of the editor window; empty for none.
     QString tipTextAt(const QPoint& point) const;
@@ -32,7 +36,9 @@ public:
 private:
     void show(const QString& text);
 
-    EditorContext& ctx_;
+    EditorControls& controls_;
+    const EditorSettings& settings_;
+    const TimelineView& timeline_;
     QTimer flashTimer_;
     QString shown_;  // the whole text, however much of it fits
 };
