@@ -20,6 +20,7 @@
 #include "dialogs/track_dialog.h"
 #include "editor/auto_timing.h"
 #include "editor/cdg_export_runner.h"
+#include "editor/core/relayout.h"
 #include "editor/core/timeline_math.h"
 #include "editor/edit_history.h"
 #include "editor/editor_controls.h"
@@ -115,6 +116,7 @@ EditorDialog::EditorDialog(std::string programFolder, std::string argument, std:
     timeline_->setSubtitleWindow(subtitle_);
     show_ = std::make_unique<ShowBridge>(ctx_);
     ctx_.show = show_.get();
+    show_->setRelayout([this] { relayout(); });
     subtitle_->setHelpHandler([this] { show_->showHelpDialog(); });
     lines_->place();
 
@@ -378,6 +380,8 @@ void EditorDialog::autoTime(bool fromCurrentLine) {
 
 void EditorDialog::finishStartup() {
     layout_.Take(this, QRect(0, 0, width(), control(idSeparator)->y() - 2));
+    // The window comes back where and as large as the user left it.
+    if (!settings_.windowGeometry.isEmpty()) restoreGeometry(settings_.windowGeometry);
     session_.loadStateAndOpen(programFolder_, argument_, demoSong_);
     if (!session_.stateKeptAs().empty()) {
         // Nothing of the old list is lost: the file stays for the user, and
@@ -448,6 +452,11 @@ bool EditorDialog::shutdown() {
 }
 
 void EditorDialog::saveStateAndRelease() {
+    // The show's full screen is not the editor's size.
+    if (!show_->running() && !isFullScreen()) {
+        settings_.windowGeometry = saveGeometry();
+        settings_.save();
+    }
     state_.position = transport_.positionUnits() / transport_.timeScale();
     state_.subtitleFont = toGbk(lines_->face());
     state_.pictureWindowSetting = PictureWindow::keptSetting();
@@ -497,6 +506,11 @@ void EditorDialog::reject() {
 
 void EditorDialog::relayout() {
     layout_.Relayout(this);
+    if (layout_.taken()) {
+        // The time line takes most of a taller window; below it the rows keep their size.
+        QWidget* separator = control(idSeparator);
+        separator->move(separator->x(), splitGrowth(kSeparatorTop, height() - kEditorHeight, kSubtitleGrowthPercent));
+    }
     songs_->computeAreas();
     lines_->place();
 }

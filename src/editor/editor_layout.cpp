@@ -32,7 +32,7 @@ std::vector<ControlSpec> build() {
     using K = ControlKind;
     const int h = kRowHeight;
     std::vector<ControlSpec> c = {
-        {idSeparator, K::Separator, {}, {}, QRect(0, 166, kEditorWidth, 2)},
+        {idSeparator, K::Separator, {}, {}, QRect(0, kSeparatorTop, kEditorWidth, 2)},
         // Transport row.
         {idViewLeftFar, K::Button, "<<", EditorText::tr("波形区显示窗口向左移动4/5"), QRect(6, kRowTransport, 28, h)},
         {idViewLeft, K::Button, "<", EditorText::tr("波形区显示窗口向左移动1/3"), QRect(36, kRowTransport, 24, h)},

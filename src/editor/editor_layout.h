@@ -24,6 +24,11 @@ struct ControlSpec {
 // The client size the table is made for.
 constexpr int kEditorWidth = 640;
 constexpr int kEditorHeight = 434;
+// The line between the subtitle area and the time line.
+constexpr int kSeparatorTop = 166;
+// Of what the window grows in height, the subtitle area takes this much and
+// the time line, where the timing by mouse happens, the rest.
+constexpr int kSubtitleGrowthPercent = 40;
 
 std::vector<ControlSpec> editorControls();
 

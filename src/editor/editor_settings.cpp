@@ -46,6 +46,7 @@ void EditorSettings::load() {
     const int quality = s.value("export/quality", exportQuality).toInt();
     if (quality >= 0 && quality <= 2) exportQuality = quality;
     exportFolder = QFile::encodeName(s.value("export/folder").toString()).toStdString();
+    windowGeometry = s.value("window/geometry").toByteArray();
 }
 
 void EditorSettings::save() const {
@@ -57,6 +58,7 @@ void EditorSettings::save() const {
     s.setValue("export/size", exportSize);
     s.setValue("export/quality", exportQuality);
     s.setValue("export/folder", QFile::decodeName(QByteArray::fromStdString(exportFolder)));
+    if (!windowGeometry.isEmpty()) s.setValue("window/geometry", windowGeometry);
 }
 
 }  // namespace melnix

@@ -5,6 +5,7 @@
 // and the last video export's choices, kept in
 // "settings.ini" in the data folder.
 
+#include <QByteArray>
 #include <QString>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ struct EditorSettings {
     int exportSize = 1;
     int exportQuality = 1;
     std::string exportFolder;
+    // The editor window's place, size and maximised state at the last exit
+    // (QWidget::saveGeometry); empty: the first start.
+    QByteArray windowGeometry;
 
     EditorSettings();
     void load();

@@ -209,9 +209,7 @@ void ShowBridge::hideEditor() {
 }
 
 void ShowBridge::restoreEditor() {
-    ctx_.layout->Relayout(ctx_.window);
-    ctx_.songs->computeAreas();
-    ctx_.lines->place();
+    if (relayout_) relayout_();
     ctx_.lines->invalidate();
     ctx_.subtitle->setPaused(false);
     ctx_.window->update();

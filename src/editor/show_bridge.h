@@ -20,6 +20,9 @@ public:
     explicit ShowBridge(EditorContext& ctx);
     ~ShowBridge() override;
 
+    // Lays the editor out again for the window's size, when the show hands
+    // the window back.
+    void setRelayout(std::function<void()> relayout) { relayout_ = std::move(relayout); }
     Presentation& presentation() { return *presentation_; }
     PictureScrambler* scrambler() const { return scrambler_.get(); }
     bool running() const { return presentation_ && presentation_->running(); }
@@ -79,6 +82,7 @@ private:
     void useSongBackground();
 
     EditorContext& ctx_;
+    std::function<void()> relayout_;
     std::unique_ptr<PictureScrambler> scrambler_;
     std::unique_ptr<Presentation> presentation_;
     bool presentWhenPlaying_ = false;  // the show resumes with the next song

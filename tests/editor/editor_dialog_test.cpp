@@ -13,9 +13,13 @@
 #include <QRadioButton>
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/file.h"
 #include "ui/app_icons.h"
 #include "editor/editor_ids.h"
 #include "editor/timeline_view.h"
@@ -674,6 +678,87 @@ TEST_F(EditorTest, AMissingSongIsReportedAndDropped) {
     // The argument does not exist: the demonstration song is the only one, and
     // without a MIDI engine it cannot play.
     EXPECT_EQ(editor.state().list.findSong(files_.file("gone.mp3")), -1);
+}
+
+}  // namespace
+}  // namespace melnix
+
+namespace melnix {
+namespace {
+
+// The visible controls of the editor, by id, at the window's present size.
+std::vector<std::pair<int, QRect>> visibleControls(EditorDialog& editor) {
+    std::vector<std::pair<int, QRect>> out;
+    for (int id = 1000; id < 1200; ++id) {
+        QWidget* w = editor.control(id);
+        if (w && w->isVisibleTo(&editor) && !w->isWindow()) out.emplace_back(id, w->geometry());
+    }
+    return out;
+}
+
+TEST_F(EditorTest, AGrownWindowGivesTheTimeLineMostOfTheRoomAndNothingOverlaps) {
+    open(song_);
+    ASSERT_TRUE(test::waitUntil([&] { return editor_->control(idSeparator)->isVisible(); }));
+    test::pumpFor(100);
+    const QRect subtitle0 = editor_->subtitleArea(), waveform0 = editor_->waveformArea();
+    // Controls that share room at the first size (the volume slider beside
+    // two rows) may go on sharing it; nothing else may meet.
+    std::set<std::pair<int, int>> sharing;
+    const auto base = visibleControls(*editor_);
+    for (size_t i = 0; i < base.size(); ++i)
+        for (size_t j = i + 1; j < base.size(); ++j)
+            if (base[i].second.intersects(base[j].second)) sharing.insert({base[i].first, base[j].first});
+
+    for (const QSize size : {QSize(640, 434), QSize(1024, 640), QSize(1600, 1000), QSize(640, 434)}) {
+        SCOPED_TRACE(size.width());
+        editor_->resize(size);
+        test::pumpFor(50);
+        const QRect areas[] = {editor_->subtitleArea(), editor_->waveformArea(), editor_->adjustArea()};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(editor_->rect().contains(areas[i])) << i;
+            for (int j = i + 1; j < 3; ++j) EXPECT_FALSE(areas[i].intersects(areas[j])) << i << " " << j;
+        }
+        const auto controls = visibleControls(*editor_);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const auto& [id, r] = controls[i];
+            EXPECT_TRUE(editor_->rect().contains(r)) << id;
+            if (id != idSeparator) {
+                for (const QRect& a : areas) EXPECT_FALSE(r.intersects(a)) << id;
+            }
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                if (!sharing.count({id, controls[j].first})) {
+                    EXPECT_FALSE(r.intersects(controls[j].second)) << id << " " << controls[j].first;
+                }
+            }
+        }
+        const int grown = size.height() - 434;
+        // The time line takes the larger share of the growth, and its width
+        // shows more of the song.
+        EXPECT_GE(editor_->waveformArea().height() - waveform0.height(), grown * 55 / 100);
+        EXPECT_GE(editor_->subtitleArea().height() - subtitle0.height(), grown * 35 / 100);
+        EXPECT_EQ(editor_->waveformArea().width(), size.width() - (640 - waveform0.width()));
+    }
+    // Back at the first size, everything is where it was.
+    EXPECT_EQ(editor_->subtitleArea(), subtitle0);
+    EXPECT_EQ(editor_->waveformArea(), waveform0);
+}
+
+TEST_F(EditorTest, TheWindowComesBackAtTheSizeItWasLeftAt) {
+    open(song_);
+    ASSERT_TRUE(test::waitUntil([&] { return editor_->control(idSeparator)->isVisible(); }));
+    editor_->resize(1000, 700);
+    test::pumpFor(50);
+    const QRect waveform = editor_->waveformArea();
+    editor_->close();  // the clock's step ends first, then the window closes
+    ASSERT_TRUE(test::waitUntil([&] { return !editor_->isVisible(); }));
+    editor_.reset();
+    std::string ini;
+    ASSERT_TRUE(readWholeFile(home_.path() + "/settings.ini", ini, 1 << 20));
+    EXPECT_NE(ini.find("geometry"), std::string::npos) << ini;
+    open(song_);
+    ASSERT_TRUE(test::waitUntil([&] { return editor_->size() == QSize(1000, 700); }));
+    test::pumpFor(50);
+    EXPECT_EQ(editor_->waveformArea(), waveform);
 }
 
 }  // namespace

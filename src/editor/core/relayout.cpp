@@ -35,4 +35,8 @@ IntRect relayoutRect(const IntRect& c, const IntRect& s, int w0, int h0, int w1,
     return r;
 }
 
+int splitGrowth(int base, int grownBy, int percentAbove) {
+    return base + (grownBy > 0 ? static_cast<int>(int64_t{grownBy} * percentAbove / 100) : grownBy);
+}
+
 }  // namespace melnix

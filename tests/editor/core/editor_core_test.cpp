@@ -100,5 +100,12 @@ TEST(EditorRules, RelayoutAroundTheStretchRectangle) {
     EXPECT_EQ(relayoutRect({500, 20, 600, 40}, {0, 0, 400, 150}, 640, 480, 1280, 720), (IntRect{1140, 52, 1240, 104}));
 }
 
+TEST(EditorRules, TheAreaAboveTakesItsShareOfAGrowthAndAllOfAShrink) {
+    EXPECT_EQ(splitGrowth(166, 0, 40), 166);
+    EXPECT_EQ(splitGrowth(166, 366, 40), 312);
+    EXPECT_EQ(splitGrowth(166, 1, 40), 166);
+    EXPECT_EQ(splitGrowth(166, -34, 40), 132);
+}
+
 }  // namespace
 }  // namespace melnix
