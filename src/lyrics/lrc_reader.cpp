@@ -151,15 +151,25 @@ bool readWords(std::string_view rest, int32_t lineTime, std::vector<Word>& words
         const bool last = k + 1 == segments.size();
         const int32_t a = segments[k].start;
         const int32_t b = last ? a : std::max(a, segments[k + 1].start);
-        // Spaces take no time of their own: the span belongs to the letters.
+        // The span belongs to the letters; a space takes the shortest time a
+        // character has, when the span leaves it that (a word written with
+        // its space, "<t>Hi <t>you", keeps its next word's time).
         const int32_t n = static_cast<int32_t>(
             std::count_if(chars.begin(), chars.end(), [](const std::string& c) { return c != " "; }));
-        int32_t i = 0;
+        const int32_t spaces = static_cast<int32_t>(chars.size()) - n;
+        // Spaces at the line's end go, and take nothing.
+        bool textAfter = false;
+        for (size_t j = k + 1; j < segments.size() && !textAfter; ++j)
+            textAfter = !cleanCharacters(segments[j].text).empty();
+        const int32_t spaceTime = textAfter && n && b - a >= (n + spaces) * kMinCharTime ? kMinCharTime : 0;
+        const int32_t letters = b - a - spaces * spaceTime;
+        int32_t i = 0, spacesSoFar = 0;
         for (std::string& c : chars) {
             const bool space = c == " ";
-            const int32_t from = n ? a + MulDiv(i, b - a, n) : a;
-            if (!space) ++i;
-            const int32_t to = n ? a + MulDiv(i, b - a, n) : a;
+            const int32_t from = n ? a + MulDiv(i, letters, n) + spacesSoFar * spaceTime : a;
+            if (space) ++spacesSoFar;
+            else ++i;
+            const int32_t to = n ? a + MulDiv(i, letters, n) + spacesSoFar * spaceTime : a;
             words.push_back({std::move(c), from, to, last});
         }
     }

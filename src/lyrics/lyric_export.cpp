@@ -25,13 +25,21 @@ std::string format(const char* fmt, long long a, long long b, long long c = 0, l
     return buf;
 }
 
-// The characters of a GBK line, each in UTF-8.
-std::vector<std::string> utf8Characters(const std::string& gbk) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < gbk.size();) {
-        size_t n = isLeadByte(static_cast<unsigned char>(gbk[i])) && i + 1 < gbk.size() ? 2 : 1;
-        out.push_back(gbkToUtf8(std::string_view(gbk).substr(i, n)));
-        i += n;
+// A line's units as they were timed (each Chinese character, each Latin
+// word with what follows it), in UTF-8 with their times relative to the line.
+struct TimedText {
+    std::string text;
+    int32_t from;
+    int32_t to;
+};
+
+std::vector<TimedText> timedUnits(const LyricLine& l) {
+    std::vector<TimedText> out;
+    for (const TimingUnit& u : timingUnits(l.text)) {
+        const size_t end = static_cast<size_t>(u.firstChar + u.charCount);
+        if (end >= l.charTimes.size()) break;
+        out.push_back({gbkToUtf8(std::string_view(l.text).substr(u.from, u.bytes)),
+                       l.charTimes[static_cast<size_t>(u.firstChar)], l.charTimes[end]});
     }
     return out;
 }
@@ -53,9 +61,7 @@ std::string lrc(const LyricSheet& sheet, const ExportInfo& info, bool words) {
         const LyricLine& l = *sheet.lineAt(i);
         out += wrap('[', lrcClock(l.startTime), ']');
         if (words) {
-            std::vector<std::string> chars = utf8Characters(l.text);
-            for (size_t k = 0; k < chars.size() && k < l.charTimes.size(); ++k)
-                out += wrap('<', lrcClock(int64_t{l.startTime} + l.charTimes[k]), '>') + chars[k];
+            for (const TimedText& u : timedUnits(l)) out += wrap('<', lrcClock(int64_t{l.startTime} + u.from), '>') + u.text;
             out += wrap('<', lrcClock(l.endTime()), '>');
         } else {
             out += gbkToUtf8(l.text);
@@ -112,9 +118,7 @@ std::string ass(const LyricSheet& sheet, const ExportInfo& info) {
         "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
     for (const LyricLine& l : sheet) {
         std::string text;
-        std::vector<std::string> chars = utf8Characters(l.text);
-        for (size_t k = 0; k < chars.size() && k + 1 < l.charTimes.size(); ++k)
-            text += "{\\k" + std::to_string(l.charTimes[k + 1] - l.charTimes[k]) + "}" + assText(chars[k]);
+        for (const TimedText& u : timedUnits(l)) text += "{\\k" + std::to_string(u.to - u.from) + "}" + assText(u.text);
         out += "Dialogue: 0," + assClock(l.startTime) + "," + assClock(l.endTime()) + "," +
                ((l.flags & kLineAltPlacement) ? "KaraokeAlt" : "Karaoke") + ",,0,0,0,," + text + "\n";
     }
@@ -130,7 +134,6 @@ std::string ultraStar(const LyricSheet& sheet, const ExportInfo& info) {
     for (int i = 0; i < sheet.lineCount(); ++i) {
         const LyricLine& l = *sheet.lineAt(i);
         if (i > 0) out += "- " + std::to_string(sheet.lineAt(i - 1)->endTime()) + "\n";
-        std::vector<std::string> chars = utf8Characters(l.text);
         std::string pending;  // a note's text, with the spaces after it
         int64_t beat = -1, length = 0;
         int pitch = 0;
@@ -138,17 +141,17 @@ std::string ultraStar(const LyricSheet& sheet, const ExportInfo& info) {
             if (beat >= 0) out += ": " + std::to_string(beat) + " " + std::to_string(length) + " " +
                                   std::to_string(pitch) + " " + pending + "\n";
         };
-        for (size_t k = 0; k < chars.size() && k + 1 < l.charTimes.size(); ++k) {
-            if (chars[k] == " " && beat >= 0) {
-                pending += " ";
+        for (const TimedText& u : timedUnits(l)) {
+            if (beat >= 0 && u.text.find_first_not_of(' ') == std::string::npos) {
+                pending += u.text;
                 continue;
             }
             flush();
-            beat = int64_t{l.startTime} + l.charTimes[k];
-            length = std::max<int64_t>(1, l.charTimes[k + 1] - l.charTimes[k]);
+            beat = int64_t{l.startTime} + u.from;
+            length = std::max<int64_t>(1, u.to - u.from);
             const int note = info.pitchAt ? info.pitchAt(static_cast<int32_t>(beat + length / 2)) : -1;
             pitch = note >= 0 ? note - kUltraStarMiddleC : 0;
-            pending = chars[k];
+            pending = u.text;
         }
         flush();
     }

@@ -67,6 +67,40 @@ bool isCharBoundary(std::string_view text, int pos) {
     return i == pos;
 }
 
+bool startsLatinWord(std::string_view text, int offset, int prevOffset) {
+    auto wordByte = [](unsigned char b) { return (b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z'); };
+    if (offset < 0 || static_cast<size_t>(offset) >= text.size()) return false;
+    if (!wordByte(byteAt(text, static_cast<size_t>(offset)))) return false;
+    if (prevOffset < 0) return true;
+    const unsigned char prev = byteAt(text, static_cast<size_t>(prevOffset));
+    return isLeadByte(prev) || !(wordByte(prev) || prev == '\'');
+}
+
+std::vector<TimingUnit> timingUnits(std::string_view text) {
+    text = untilNul(text);
+    std::vector<TimingUnit> units;
+    int index = 0;
+    int prev = -1;
+    bool afterDoubleByte = false;
+    for (size_t i = 0; i < text.size(); ++index) {
+        const bool doubleByte = isLeadByte(byteAt(text, i));
+        if (doubleByte && i + 1 >= text.size()) break;
+        const size_t n = doubleByte ? 2 : 1;
+        const bool starts = units.empty() || doubleByte || afterDoubleByte ||
+                            startsLatinWord(text, static_cast<int>(i), prev);
+        if (starts) {
+            units.push_back({index, 1, i, n});
+        } else {
+            ++units.back().charCount;
+            units.back().bytes += n;
+        }
+        afterDoubleByte = doubleByte;
+        prev = static_cast<int>(i);
+        i += n;
+    }
+    return units;
+}
+
 int charCount(std::string_view text) {
     text = untilNul(text);
     int n = 0;

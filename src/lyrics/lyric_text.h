@@ -5,8 +5,10 @@
 // and a lead byte with nothing after it is not a character. Text ends at the
 // string's end or at its first NUL, whichever comes first.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace melnix {
 
@@ -19,6 +21,24 @@ inline bool isLeadByte(unsigned char c) { return c >= 0x80; }
 bool isCharBoundary(std::string_view text, int pos);
 
 int charCount(std::string_view text);
+
+// A Latin word is timed as a whole at its first letter: an ASCII letter or
+// digit that follows neither a letter, a digit nor an apostrophe. After a
+// hyphen inside a word ("to-mor-row") a syllable starts. prevOffset is the
+// byte offset of the character before (-1 at the text's start).
+bool startsLatinWord(std::string_view text, int offset, int prevOffset);
+
+// The characters of a line as they are timed and exported: each two-byte
+// character, and whatever single byte follows one, is a unit of its own; a
+// Latin word takes the letters, spaces and marks after it up to the next
+// word or two-byte character.
+struct TimingUnit {
+    int firstChar;   // index of its first character
+    int charCount;
+    size_t from;     // its bytes
+    size_t bytes;
+};
+std::vector<TimingUnit> timingUnits(std::string_view text);
 
 // Leading and trailing spaces off, control bytes (and two-byte characters
 // whose second byte is one) dropped, a dangling lead byte ends the text.

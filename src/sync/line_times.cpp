@@ -107,8 +107,10 @@ std::vector<int> charOffsets(std::string_view text) {
 bool isTimedChar(std::string_view text, int c) {
     std::vector<int> offsets = charOffsets(text);
     if (c < 0 || c >= static_cast<int>(offsets.size())) return false;
-    unsigned char lead = static_cast<unsigned char>(text[static_cast<size_t>(offsets[static_cast<size_t>(c)])]);
-    return isLeadByte(lead) && (lead < kFirstSymbolRow || lead > kLastSymbolRow);
+    const int at = offsets[static_cast<size_t>(c)];
+    unsigned char lead = static_cast<unsigned char>(text[static_cast<size_t>(at)]);
+    if (!isLeadByte(lead)) return startsLatinWord(text, at, c > 0 ? offsets[static_cast<size_t>(c) - 1] : -1);
+    return lead < kFirstSymbolRow || lead > kLastSymbolRow;
 }
 
 CharRef charBoxAt(const LyricSheet& sheet, int p, int timeScale) {

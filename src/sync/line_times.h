@@ -53,7 +53,9 @@ inline int charTotal(const LyricLine& l) { return static_cast<int>(l.charTimes.s
 std::vector<int> charOffsets(std::string_view text);
 
 // Characters that get their own time from a press or a note: two-byte
-// characters outside the full-width punctuation and symbol rows 0xA1..0xAF.
+// characters outside the full-width punctuation and symbol rows 0xA1..0xAF,
+// and the first letter of each Latin word (startsLatinWord); the other
+// letters of a word share its time.
 bool isTimedChar(std::string_view text, int c);
 
 struct CharRef {

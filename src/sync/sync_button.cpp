@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "lyrics/lyric_text.h"
 #include "sync/line_times.h"
 
 namespace melnix {
@@ -81,6 +82,39 @@ void pullBack(LyricSheet& sheet, CharRef target, CharRef bound, int32_t missing)
     }
 }
 
+// A Latin word (or syllable) is timed at its first letter; the letters
+// after it share its time.
+bool latinAt(const LyricLine& l, int c) {
+    const std::vector<int> offsets = charOffsets(l.text);
+    return c >= 0 && c < static_cast<int>(offsets.size()) &&
+           !isLeadByte(static_cast<unsigned char>(l.text[static_cast<size_t>(offsets[static_cast<size_t>(c)])]));
+}
+
+// The characters after `from`, up to `to`, at their shortest: the press that
+// ends the word can then come as early as they allow.
+void compressLetters(LyricSheet& sheet, int line, int from, int to) {
+    for (int c = from + 1; c < to; ++c) {
+        const LyricLine& l = *sheet.lineAt(line);
+        moveCharsFrom(sheet, line, c, charStart(l, from) + (c - from) * kMinCharTime - charStart(l, c));
+    }
+}
+
+// The characters from `from` up to `to` (a character or the line's end)
+// share the time between their starts evenly.
+void spreadLetters(LyricLine& l, int from, int to) {
+    const int32_t first = l.charTimes[static_cast<size_t>(from)];
+    const int32_t span = l.charTimes[static_cast<size_t>(to)] - first;
+    for (int c = from + 1; c < to; ++c)
+        l.charTimes[static_cast<size_t>(c)] = static_cast<uint16_t>(first + span * (c - from) / (to - from));
+}
+
+// The character after c's unit: the next timed one of the line, or its end.
+int unitEnd(const LyricLine& l, int c) {
+    int e = c + 1;
+    while (e < charTotal(l) && !isTimedChar(l.text, e)) ++e;
+    return e;
+}
+
 }  // namespace
 
 EditResult SyncButton::press(LyricSheet& sheet, int t) {
@@ -107,9 +141,15 @@ EditResult SyncButton::press(LyricSheet& sheet, int t) {
         return {};
     }
 
-    // Characters passed over (punctuation, Latin letters) last until the
+    // The word timed last ends where this press comes: its letters wait for
+    // it at their shortest and share its time once it is known.
+    const bool wordBefore = continuing && last.index >= 0 && latinAt(*sheet.lineAt(last.line), last.index);
+    const bool wordEnds = wordBefore && last.line == target.line;
+    if (wordEnds) compressLetters(sheet, target.line, last.index, target.index);
+
+    // Characters passed over (punctuation after a character) last until the
     // button was let go after the last press.
-    if (continuing && (target.line != next.line || target.index != next.index)) {
+    if (continuing && !wordBefore && (target.line != next.line || target.index != next.index)) {
         const LyricLine& l = *sheet.lineAt(next.line);
         int32_t skippedStart = charStart(l, next.index);
         if (syncReleaseTime > skippedStart + 2) {
@@ -130,6 +170,11 @@ EditResult SyncButton::press(LyricSheet& sheet, int t) {
     int32_t change = t - charStart(l, target.index);
     if (target.index > 0) change = std::min(change, growthRoom(l));
     moveCharsFrom(sheet, target.line, target.index, change);
+    LyricLine& timed = *sheet.lineAt(target.line);
+    if (wordEnds) spreadLetters(timed, last.index, target.index);
+    // A line's last word lasts to the line's end (or, held, to the release).
+    if (latinAt(timed, target.index) && unitEnd(timed, target.index) == charTotal(timed))
+        spreadLetters(timed, target.index, charTotal(timed));
 
     syncLine = target.line;
     syncChar = target.index;
@@ -148,6 +193,19 @@ EditResult SyncButton::release(LyricSheet& sheet, int t) {
     if (from < 0 || t - from < kHoldCs || syncLine < 0 || syncChar < 0) return {};
     const LyricLine* l = sheet.lineAt(syncLine);
     if (!l || syncChar >= charTotal(*l) || charStart(*l, syncChar) != from) return {};
+    if (latinAt(*l, syncChar)) {
+        // A held word ends the line at the release, its letters shared out.
+        const int end = charTotal(*l);
+        int32_t change = std::max(t, from + (end - syncChar) * kMinCharTime) - charStart(*l, end);
+        change = std::min(change, growthRoom(*l));
+        if (change == 0) return {};
+        moveCharsFrom(sheet, syncLine, end, change);
+        spreadLetters(*sheet.lineAt(syncLine), syncChar, end);
+        EditResult r;
+        r.modified = true;
+        r.refresh = kRefreshAdjustArea;
+        return r;
+    }
     // The held character ends at the release; what follows it (untimed
     // punctuation, the line's end) comes after.
     int32_t change = t - charStart(*l, syncChar + 1);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lyrics/lyric_export.h"
+#include "lyrics/lyric_text.h"
 
 #include <algorithm>
 #include <array>
@@ -56,16 +57,25 @@ TEST(LyricExport, LrcRoundTripKeepsLineStarts) {
     for (int i = 0; i < s.lineCount(); ++i) EXPECT_EQ(back.lineAt(i)->startTime, s.lineAt(i)->startTime) << i;
 }
 
-TEST(LyricExport, EnhancedLrcRoundTripKeepsCharacterTimes) {
+TEST(LyricExport, EnhancedLrcRoundTripKeepsCharacterAndWordTimes) {
     const LyricSheet s = sample();
     const std::string text = exportLyrics(s, ExportFormat::EnhancedLrc, {});
     EXPECT_EQ(text.find("[00:01.50]<00:01.50>月<00:01.70>亮"), 0u);
+    // A Latin line is written word by word, as it is timed.
+    EXPECT_NE(text.find("[00:04.50]<00:04.50>Hi <00:04.90>you<00:05.40>\n"), std::string::npos);
     LyricSheet back = readBack(text);
     ASSERT_EQ(back.lineCount(), s.lineCount());
     for (int i = 0; i < s.lineCount(); ++i) {
-        EXPECT_EQ(back.lineAt(i)->startTime, s.lineAt(i)->startTime) << i;
-        EXPECT_EQ(back.lineAt(i)->charTimes, s.lineAt(i)->charTimes) << i;
-        EXPECT_EQ(back.lineAt(i)->text, s.lineAt(i)->text) << i;
+        const LyricLine& a = *s.lineAt(i);
+        const LyricLine& b = *back.lineAt(i);
+        EXPECT_EQ(b.startTime, a.startTime) << i;
+        EXPECT_EQ(b.text, a.text) << i;
+        ASSERT_EQ(b.charTimes.size(), a.charTimes.size()) << i;
+        for (const TimingUnit& u : timingUnits(a.text)) {
+            const auto c = static_cast<size_t>(u.firstChar);
+            EXPECT_EQ(b.charTimes[c], a.charTimes[c]) << i << " " << c;
+        }
+        EXPECT_EQ(b.duration, a.duration) << i;
     }
 }
 
@@ -87,7 +97,7 @@ TEST(LyricExport, UltraStarNotesFollowCharactersAndMelody) {
     const std::string text = exportLyrics(sample(), ExportFormat::UltraStar, info);
     EXPECT_EQ(text.substr(0, text.find(": ")), "#TITLE:T\n#ARTIST:Unknown\n#MP3:song.mid\n#BPM:1500\n#GAP:0\n");
     EXPECT_NE(text.find(": 150 20 2 月\n: 170 25 2 亮\n"), std::string::npos);
-    EXPECT_NE(text.find("- 380\n: 450 10 2 H\n: 460 15 2 i \n: 490 15 2 y\n"), std::string::npos);  // space joins the syllable
+    EXPECT_NE(text.find("- 380\n: 450 40 2 Hi \n: 490 50 2 you\n"), std::string::npos);  // a word a note, its space with it
     EXPECT_NE(text.find(": 1200 50 0 有\n"), std::string::npos);  // no melody: pitch 0
     EXPECT_EQ(text.substr(text.size() - 2), "E\n");
 }

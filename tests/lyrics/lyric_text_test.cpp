@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lyrics/lyric_text.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "support/gbk_text.h"
@@ -48,6 +51,34 @@ INSTANTIATE_TEST_SUITE_P(
                       TrimCase{"ControlThenSpacesAtHead", "\x01  x", "x"},
                       TrimCase{"OnlySpacesAndControls", " \t \x02 ", ""}),
     test::CaseName());
+
+// How a line is timed and exported: the text of each unit.
+TEST(LyricText, TimingUnitsAreChineseCharactersAndLatinWords) {
+    const struct {
+        std::string text;
+        std::vector<std::string> units;
+    } cases[] = {
+        {"Walking down", {"Walking ", "down"}},
+        {"to-mor-row!", {"to-", "mor-", "row!"}},
+        {"don't stop", {"don't ", "stop"}},
+        {g("你好，世界"), {g("你"), g("好"), g("，"), g("世"), g("界")}},
+        {g("我爱") + " you", {g("我"), g("爱"), " ", "you"}},
+        {g("你") + "ok" + g("吗"), {g("你"), "ok", g("吗")}},
+        {"  ..", {"  .."}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> got;
+        int next = 0;
+        for (const TimingUnit& u : timingUnits(c.text)) {
+            EXPECT_EQ(u.firstChar, next) << c.text;
+            next += u.charCount;
+            got.push_back(c.text.substr(u.from, u.bytes));
+        }
+        EXPECT_EQ(got, c.units) << c.text;
+        EXPECT_EQ(next, charCount(c.text)) << c.text;
+    }
+}
 
 TEST(LyricText, TrimRightRemovesSpacesDelAndDanglingLead) {
     std::string a = "ab \x7F  ";

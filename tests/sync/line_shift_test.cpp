@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShiftCase{"TailLaterStopsAtTheSongsEnd", 1, 300, 600, {100, 400, 600}, 100, true},
                       ShiftCase{"LastLineAlreadyAtTheEndStays", 2, 50, 500, {100, 300, 500}, 0, true},
                       ShiftCase{"NoLineThere", 3, 50, 0, {100, 300, 500}, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace melnix

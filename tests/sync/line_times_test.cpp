@@ -170,7 +170,7 @@ struct TimedCase {
 
 class TimedCharTest : public ::testing::TestWithParam<TimedCase> {};
 
-TEST_P(TimedCharTest, OnlyDoubleByteOutsideSymbolRowsAreTimed) {
+TEST_P(TimedCharTest, ChineseCharactersAndTheFirstLettersOfLatinWordsAreTimed) {
     const TimedCase& c = GetParam();
     for (size_t i = 0; i < c.timed.size(); ++i) EXPECT_EQ(isTimedChar(c.text, static_cast<int>(i)), c.timed[i]) << i;
     EXPECT_FALSE(isTimedChar(c.text, static_cast<int>(c.timed.size())));
@@ -179,10 +179,16 @@ TEST_P(TimedCharTest, OnlyDoubleByteOutsideSymbolRowsAreTimed) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, TimedCharTest,
     ::testing::Values(TimedCase{"ChineseAndComma", g("你，好"), {true, false, true}},
-                      TimedCase{"LatinAndSpace", g("a 你"), {false, false, true}},
+                      TimedCase{"LatinAndSpace", g("a 你"), {true, false, true}},
+                      // A word at its first letter, a syllable after a hyphen
+                      // inside it; not after an apostrophe; a word right after
+                      // a Chinese character.
+                      TimedCase{"LatinWords", "Go to-day don't", {true, false, false, true, false, false, true, false, false,
+                                                                   false, true, false, false, false, false}},
+                      TimedCase{"WordAfterChinese", g("你") + "ok", {true, true, false}},
                       TimedCase{"Quotes", g("“啊”"), {false, true, false}},
                       TimedCase{"FullWidthLetterAndCircledDigit", g("ａ①齐"), {false, false, true}},
-                      TimedCase{"DanglingLeadByte", std::string("a\xC4"), {false}}),
+                      TimedCase{"DanglingLeadByte", std::string("a\xC4"), {true}}),
     test::CaseName());
 
 }  // namespace

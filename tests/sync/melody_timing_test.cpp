@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         MelodyCase{"SoundingNoteOfThePreviousLine", noteList({{1200, 1000}, {2400, 200}, {2800, 300}, {3300, 250}}), 205,
                    1, {100, 240, 560}, times({0, 40, 87, 90, 120, 150})},
         MelodyCase{"MarkUnderPointer", kMelody, 265, 1, kUnmoved, kUntimed},
-        MelodyCase{"LatinUnderPointer", kMelody, 105, 1, kUnmoved, kUntimed},
+        // A Latin word is sung on a note too: "ab" takes the note at 1985 ms.
+        MelodyCase{"LatinWordUnderPointer", kMelody, 105, 1, {198, 298, 598}, kUntimed},
         MelodyCase{"NoCharacterUnderPointer", kMelody, 50, 1, kUnmoved, kUntimed}),
     test::CaseName());
 

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                           moveCharsFrom(s, 1, 0, -20);
                       },
                       1, {{100, times({0, 30, 60})}, {270, times({0, 40, 80})}, {500, times({0, 30, 60})}}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace melnix

@@ -59,10 +59,12 @@ TEST_P(SyncButtonTest, TimesCharacters) {
     EXPECT_EQ(button.syncChar, c.syncChar);
 }
 
-// 你好，世界 100..230, 明天 400..480, ab 600..620 (nothing to press), 再见 700..760.
+// 你好，世界 100..230, 明天 400..480, .. 600..620 (nothing to press), 再见 700..760.
 const std::vector<LyricLine> kSong = {makeLine(100, g("你好，世界"), times({0, 30, 60, 70, 100, 130})),
-                                      makeLine(400, g("明天"), times({0, 40, 80})), makeLine(600, "ab", times({0, 10, 20})),
+                                      makeLine(400, g("明天"), times({0, 40, 80})), makeLine(600, "..", times({0, 10, 20})),
                                       makeLine(700, g("再见"), times({0, 30, 60}))};
+// "Go to sea": three words, nine characters 10 cs apart.
+const std::vector<LyricLine> kWords = {makeLine(100, "Go to sea", times({0, 10, 20, 30, 40, 50, 60, 70, 80, 90}))};
 const auto kSongTail = [](int by) {
     return std::vector<Timing>{{400 + by, times({0, 40, 80})}, {600 + by, times({0, 10, 20})}, {700 + by, times({0, 30, 60})}};
 };
@@ -112,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1, 0},
         PressCase{"FirstPressBeforeFirstLine", kSong, {{'P', 50}}, firstLineThen(times({0, 30, 60, 70, 100, 130}), 50, -50), 0,
                   0},
-        // From 天 the run passes over ab to 再.
+        // From 天 the run passes over the line of dots to 再.
         PressCase{"RunCrossesLinesWithoutPresses", kSong, {{'P', 410}, {'R', 412}, {'P', 460}, {'R', 465}, {'P', 750}},
                   {{100, times({0, 30, 60, 70, 100, 130})}, {410, times({0, 50, 90})}, {620, times({0, 10, 20})},
                    {750, times({0, 30, 60})}},
@@ -148,13 +150,27 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"FirstPressPullsLineStartForLeadingQuote",
                   {makeLine(100, "ab", times({0, 10, 20})), makeLine(200, g("“你”"), times({0, 30, 60, 90}))}, {{'P', 195}},
                   {{100, times({0, 10, 20})}, {192, times({0, 3, 33, 63})}}, 1, 1},
+        // Latin lyrics are timed a word at a time: each press times a word's
+        // first letter, and the word's letters (its space too) share the time
+        // up to the next word; the last word's letters share the time to the
+        // line's end, or to the release when it is held.
+        PressCase{"LatinWordsOnePressEach", kWords, {{'P', 100}, {'R', 102}, {'P', 160}, {'R', 162}, {'P', 220}, {'R', 222}},
+                  {{100, times({0, 20, 40, 60, 80, 100, 120, 130, 140, 150})}}, 0, 6},
+        PressCase{"HeldLastWordEndsTheLineAtTheRelease", kWords,
+                  {{'P', 100}, {'R', 102}, {'P', 160}, {'R', 162}, {'P', 220}, {'R', 300}},
+                  {{100, times({0, 20, 40, 60, 80, 100, 120, 146, 173, 200})}}, 0, 6},
+        PressCase{"StepBackTimesTheWordAgain", kWords, {{'P', 100}, {'R', 102}, {'P', 160}, {'R', 162}, {'B', 0}, {'P', 170}},
+                  {{100, times({0, 23, 46, 70, 80, 90, 100, 110, 120, 130})}}, 0, 3},
+        PressCase{"ChineseThenALatinWord", {makeLine(100, g("我爱") + " you", times({0, 30, 60, 70, 80, 90, 100}))},
+                  {{'P', 100}, {'R', 102}, {'P', 140}, {'R', 142}, {'P', 200}},
+                  {{100, times({0, 40, 70, 100, 110, 120, 130})}}, 0, 3},
         PressCase{"LateStillKeepsLineWithinLimit", {makeLine(100, g("你好"), times({0, 30, 60}))}, {{'P', 100}, {'P', 40000}},
                   {{100, times({0, 29970, 30000})}}, 0, 1}),
     test::CaseName());
 
 TEST(SyncButton, NothingLeftToPressResetsSilently) {
     LyricSheet s;
-    s.addLine(makeLine(100, "abc", times({0, 10, 20, 30})));
+    s.addLine(makeLine(100, "...", times({0, 10, 20, 30})));
     SyncButton button;
     EditResult r = button.press(s, 100);
     EXPECT_FALSE(r.modified);

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"OverrideCase", " ZH ", "C", UiLanguage::Chinese},
                       LanguageCase{"UnknownOverrideIgnored", "fr", "zh_CN.UTF-8", UiLanguage::Chinese},
                       LanguageCase{"UnknownOverrideIgnoredEn", "zh_CN", "en_GB", UiLanguage::English}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace melnix
