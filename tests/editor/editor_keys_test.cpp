@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QUndoStack>
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "editor/editor_dialog.h"
 #include "editor/editor_ids.h"
 #include "editor/timeline_view.h"
+#include "lyrics/lyric_export.h"
 #include "lyrics/lyric_store.h"
 #include "lyrics/mlx_block.h"
 #include "present/picture_window.h"
@@ -33,6 +35,7 @@
 #include "support/quiet_prompts.h"
 #include "support/test_files.h"
 #include "support/tone_wav.h"
+#include "sync/line_times.h"
 #include "sync/time_rules.h"
 #include "ui/command_event.h"
 #include "ui/command_ids.h"
@@ -150,6 +153,43 @@ TEST_F(EditorKeysTest, HoldingTheLastCharacterEndsTheLineAtTheRelease) {
 }
 
 // "自动定时" is one step of the history, whatever it did to the lyric.
+// An English line timed as a user would: a tap a word, the last word held,
+// then saved as enhanced LRC: a tag a word, and the line ends at the release.
+TEST_F(EditorKeysTest, AnEnglishLineIsTimedAWordATapAndItsLastWordHeld) {
+    seek(250);
+    button(idModify)->click();
+    lineBox()->setEditText("Walking down the road");
+    button(idConfirmModify)->click();
+    ASSERT_EQ(editor_->sheet().lineAt(0)->text, "Walking down the road");
+    for (int cs : {210, 260, 310}) {
+        seek(cs);
+        tap(Qt::Key_Return);
+    }
+    seek(360);
+    key(QEvent::KeyPress, Qt::Key_Return);
+    seek(460);
+    key(QEvent::KeyRelease, Qt::Key_Return);
+    const LyricLine& l = *editor_->sheet().lineAt(0);
+    EXPECT_TRUE(test::timeRulesHold(editor_->sheet()));
+    const std::string text = exportLyrics(editor_->sheet(), ExportFormat::EnhancedLrc, {});
+    const std::string line = text.substr(0, text.find('\n'));
+    // [start]<t>Walking <t>down <t>the <t>road<end>
+    EXPECT_EQ(std::count(line.begin(), line.end(), '<'), 5) << line;
+    EXPECT_NE(line.find(">Walking <"), std::string::npos) << line;
+    EXPECT_NE(line.find(">down <"), std::string::npos) << line;
+    EXPECT_NE(line.find(">road<"), std::string::npos) << line;
+    // The words start as far apart as their taps (a paused song stands on a
+    // block of about 9 cs), the letters of a word evenly apart, and the line
+    // ends as long after the last word's press as the key was held.
+    const int starts[] = {0, 8, 13, 17};
+    const int taps[] = {210, 260, 310, 360};
+    for (int w = 1; w < 4; ++w)
+        EXPECT_NEAR(charStart(l, starts[w]) - l.startTime, taps[w] - taps[0], 10) << w;
+    EXPECT_NEAR(l.endTime() - charStart(l, starts[3]), 100, 10);
+    const int32_t step = l.charTimes[1] - l.charTimes[0];
+    for (int c = 1; c < 8; ++c) EXPECT_NEAR(l.charTimes[static_cast<size_t>(c)] - l.charTimes[c - 1u], step, 1) << c;
+}
+
 TEST_F(EditorKeysTest, AutomaticTimingIsOneStep) {
     const std::string before = mlx();
     const int steps = editor_->history().stack().count();
