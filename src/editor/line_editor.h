@@ -69,6 +69,7 @@ public:
     void timelineStopResumeTimer() override;
     void timelineApply(const EditResult& result) override { apply(result); }
     void timelineEndSlowReplay() override;
+    bool timelineLineWeak(int line) const override { return weakLine(line); }
 
 private:
     void leave();

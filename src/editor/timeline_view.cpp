@@ -223,9 +223,13 @@ void TimelineView::paintAdjust(QPainter& painter, int x0, int x1) {
         if (x >= x1 || std::max(xAt(box.to), x + kGlyphReach) < x0) continue;
         const LyricLine& line = *sheet_.lineAt(box.line);
         const int width = box.to - box.from - kCharBoxGap;
-        if (width > 0)
+        if (width > 0) {
             painter.fillRect(QRect(x, top, width, kCharBoxHeight),
                              colour(adjustLineColour(backgroundRef, (line.flags & kLineAltPlacement) != 0)));
+            if (host_.timelineLineWeak(box.line))
+                painter.fillRect(QRect(x, top + kCharBoxHeight - kWeakMarkHeight, width, kWeakMarkHeight),
+                                 colour(kWeakMarkColour));
+        }
         const std::string bytes = line.text.substr(static_cast<size_t>(box.byteOffset), static_cast<size_t>(box.byteCount));
         painter.drawText(QPoint(x, baseline), fromGbk(bytes));
     }

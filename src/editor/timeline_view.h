@@ -52,6 +52,8 @@ public:
     virtual void timelineApply(const EditResult& result) = 0;
     // Back to normal speed after a drag's slow replay.
     virtual void timelineEndSlowReplay() = 0;
+    // A line the automatic timing was unsure of: marked under its characters.
+    virtual bool timelineLineWeak(int) const { return false; }
 };
 
 class TimelineView {

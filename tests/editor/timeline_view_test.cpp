@@ -73,10 +73,12 @@ public:
     void timelineStopResumeTimer() override { ++resumeStops; }
     void timelineApply(const EditResult& r) override { results.push_back(r); }
     void timelineEndSlowReplay() override { ++slowReplayEnds; }
+    bool timelineLineWeak(int line) const override { return line == weakLine; }
 
     Transport& transport;
     bool enabled = true;
     bool melodyAlone = false;
+    int weakLine = -1;
     std::vector<int> seeks;
     std::vector<EditResult> results;
     int pauses = 0, plays = 0, resumeStops = 0, slowReplayEnds = 0;
@@ -298,6 +300,13 @@ TEST_F(TimelineViewTest, CharacterBoxesAtTheirTimesWithAGapAndTheLineColour) {
     for (int x = kLeft + 100; x < kLeft + 120; ++x)
         for (int y = kAdjustTop; y < kAdjustTop + 20; ++y) ink = ink || dark(x, y);
     EXPECT_TRUE(ink);
+
+    // A line the automatic timing was unsure of is marked under its boxes.
+    host.weakLine = 1;
+    const QImage marked = pixels();
+    EXPECT_EQ(at(marked, kLeft + 340, kAdjustTop + 19), rgb(kWeakMarkColour));
+    EXPECT_EQ(at(marked, kLeft + 340, kAdjustTop + 1), rgb(adjustLineColour(background, true)));
+    EXPECT_EQ(at(marked, kLeft + 130, kAdjustTop + 19), rgb(adjustLineColour(background, false)));
 }
 
 TEST_F(TimelineViewTest, ScrollingAndProgressDrawTheSameAsAFullRedraw) {

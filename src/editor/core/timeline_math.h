@@ -135,6 +135,9 @@ inline int unitsOfMs(int64_t ms, int timeScale) { return static_cast<int>(ms * t
 
 constexpr int kCharBoxGap = 2;
 constexpr int kCharBoxHeight = 20;
+// The bottom rows of the boxes of a line to look at first.
+constexpr int kWeakMarkHeight = 4;
+constexpr uint32_t kWeakMarkColour = colourRef(235, 120, 0);
 
 struct CharBox {
     int line;
