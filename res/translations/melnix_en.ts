@@ -2490,5 +2490,21 @@ Do you want to do that?</translation>
         <source>导出视频时出现错误，导出失败!</source>
         <translation>Exporting the video failed!</translation>
     </message>
+    <message>
+        <source>视频已导出:</source>
+        <translation>The video was exported:</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>播放视频</source>
+        <translation>Play Video</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
 </context>
 </TS>

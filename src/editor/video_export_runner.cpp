@@ -6,13 +6,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDialog>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
 #include <atomic>
 
 #include "common/paths.h"
@@ -122,7 +126,36 @@ VideoExportRequest editorExportRequest(const AppState& state, const LyricSheet& 
     return r;
 }
 
-bool runVideoExport(QWidget* parent, Prompts& prompts, VideoExportRequest request, ExportChoices* remembered) {
+// The end box: where the video is, with the ways to it a user wants next.
+void showExportDone(QWidget* parent, Prompts& prompts, const QString& path, const UrlOpener& open) {
+    QDialog box(parent);
+    box.setObjectName(kExportDoneName);
+    box.setWindowTitle(ExportText::tr("视频已导出"));
+    auto* layout = new QVBoxLayout(&box);
+    auto* label = new QLabel(ExportText::tr("视频已导出:") + "\n" + path, &box);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label);
+    auto* buttons = new QDialogButtonBox(&box);
+    QPushButton* folder = buttons->addButton(ExportText::tr("打开文件夹"), QDialogButtonBox::ActionRole);
+    QPushButton* play = buttons->addButton(ExportText::tr("播放视频"), QDialogButtonBox::ActionRole);
+    buttons->addButton(ExportText::tr("关闭"), QDialogButtonBox::RejectRole);
+    folder->setObjectName("openFolder");
+    play->setObjectName("playVideo");
+    QObject::connect(folder, &QPushButton::clicked, &box, [&] {
+        open(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        box.accept();
+    });
+    QObject::connect(play, &QPushButton::clicked, &box, [&] {
+        open(QUrl::fromLocalFile(path));
+        box.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(buttons);
+    prompts.runDialog(box);
+}
+
+bool runVideoExport(QWidget* parent, Prompts& prompts, VideoExportRequest request, ExportChoices* remembered,
+                    const UrlOpener& open) {
     if (request.song.empty()) {
         prompts.warning(parent, ExportText::tr("请先打开一首歌曲"), ExportText::tr("导出视频"));
         return false;
@@ -166,7 +199,7 @@ bool runVideoExport(QWidget* parent, Prompts& prompts, VideoExportRequest reques
     runBeside(progress, work, tick, kPollMs);
 
     if (result.ok) {
-        prompts.info(parent, displayPath(request.out), ExportText::tr("视频已导出"));
+        showExportDone(parent, prompts, displayPath(request.out), open);
         return true;
     }
     if (!result.cancelled)

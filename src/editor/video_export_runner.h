@@ -5,7 +5,9 @@
 // progress dialog that tells the time left and can cancel; the editor takes
 // no input meanwhile but keeps repainting.
 
+#include <QDesktopServices>
 #include <QString>
+#include <QUrl>
 #include <functional>
 #include <string>
 
@@ -39,10 +41,15 @@ struct ExportChoices {
     std::string folder;                   // empty: beside the song
 };
 
+// Opens a folder or a file with the desktop's program for it.
+using UrlOpener = std::function<bool(const QUrl&)>;
+// The box at the end, which offers to open the folder or play the video.
+inline constexpr char kExportDoneName[] = "VideoExportDone";
+
 // Runs the whole dialogue. Returns true when a file was written. remembered,
 // when given, sets what the dialog starts from and takes what was chosen.
 bool runVideoExport(QWidget* parent, Prompts& prompts, VideoExportRequest request,
-                    ExportChoices* remembered = nullptr);
+                    ExportChoices* remembered = nullptr, const UrlOpener& open = &QDesktopServices::openUrl);
 
 struct EditorSettings;
 // "导出视频" of the current song with the show's look (its letters' size and

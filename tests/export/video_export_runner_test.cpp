@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include "export_songs.h"
 #include "mp4_reading.h"
@@ -34,9 +36,14 @@ protected:
         return r;
     }
 
-    // The options dialog answered: file, size index and quality index.
+    // The options dialog answered: file, size index and quality index. The
+    // box at the end is closed, and what it showed kept.
     void answerOptions(const QString& file, int size, int quality) {
-        prompts_.onDialog = [=](QDialog& d) {
+        prompts_.onDialog = [=, this](QDialog& d) {
+            if (d.objectName() == kExportDoneName) {
+                done_ << d.findChild<QLabel*>()->text();
+                return int(QDialog::Rejected);
+            }
             d.findChild<QLineEdit*>()->setText(file);
             const auto boxes = d.findChildren<QComboBox*>();
             boxes.at(0)->setCurrentIndex(size);
@@ -47,6 +54,7 @@ protected:
 
     QTemporaryDir dir_;
     test::QuietPrompts prompts_;
+    QStringList done_;
 };
 
 TEST_F(EditorVideoExport, TheCurrentSongIsExportedAtTheChosenSize) {
@@ -60,7 +68,8 @@ TEST_F(EditorVideoExport, TheCurrentSongIsExportedAtTheChosenSize) {
     const QString out = QString::fromStdString(path("small.mp4"));
     answerOptions(out, 2, 0);
     EXPECT_TRUE(runVideoExport(nullptr, prompts_, r));
-    EXPECT_EQ(prompts_.infos, QStringList{out});
+    ASSERT_EQ(done_.size(), 1);
+    EXPECT_TRUE(done_.front().endsWith(out));
     EXPECT_TRUE(prompts_.errors.isEmpty());
     const test::Mp4Contents mp4 = test::readMp4(out.toStdString());
     EXPECT_EQ(mp4.width, 854);
@@ -78,6 +87,7 @@ TEST_F(EditorVideoExport, TheLastChoicesAreOfferedAgain) {
     QString offered;
     int offeredSize = -1, offeredQuality = -1;
     prompts_.onDialog = [&](QDialog& d) {
+        if (d.objectName() == kExportDoneName) return int(QDialog::Rejected);
         offered = d.findChild<QLineEdit*>()->text();
         const auto boxes = d.findChildren<QComboBox*>();
         offeredSize = boxes.at(0)->currentIndex();
@@ -106,6 +116,32 @@ TEST_F(EditorVideoExport, TheLastChoicesAreOfferedAgain) {
     EXPECT_EQ(remembered.folder, path("gone")) << "a cancelled export keeps the choices as they were";
 }
 
+// The end box offers the folder and the video itself, each opened with the
+// desktop's program for it.
+TEST_F(EditorVideoExport, TheEndBoxOpensTheFolderOrPlaysTheVideo) {
+    const std::string song = path("song.wav");
+    test::writeFile(song, test::wavOf(test::chirp(1)));
+    const QString out = QString::fromStdString(path("shown.mp4"));
+    for (const char* button : {"openFolder", "playVideo"}) {
+        SCOPED_TRACE(button);
+        prompts_.onDialog = [&](QDialog& d) {
+            if (d.objectName() != kExportDoneName) {
+                d.findChild<QLineEdit*>()->setText(out);
+                return int(QDialog::Accepted);
+            }
+            d.findChild<QPushButton*>(button)->click();
+            return d.result();
+        };
+        QList<QUrl> opened;
+        EXPECT_TRUE(runVideoExport(nullptr, prompts_, request(song), nullptr, [&](const QUrl& url) {
+            opened << url;
+            return true;
+        }));
+        const QString expected = std::string(button) == "openFolder" ? dir_.path() : out;
+        EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(expected)});
+    }
+}
+
 TEST_F(EditorVideoExport, CancelInTheProgressDialogLeavesNoFile) {
     const std::string song = path("long.wav");
     test::writeFile(song, test::wavOf(test::chirp(30)));
@@ -119,7 +155,7 @@ TEST_F(EditorVideoExport, CancelInTheProgressDialogLeavesNoFile) {
     cancelSoon.start(300);
     EXPECT_FALSE(runVideoExport(nullptr, prompts_, request(song)));
     EXPECT_TRUE(prompts_.errors.isEmpty());
-    EXPECT_TRUE(prompts_.infos.isEmpty());
+    EXPECT_TRUE(done_.isEmpty());
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"long.wav"});
 }
 
