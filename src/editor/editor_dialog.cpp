@@ -99,10 +99,19 @@ EditorDialog::EditorDialog(std::string programFolder, std::string argument, std:
     controls_->lineBox()->installEventFilter(this);
     panel_ = std::make_unique<TransportPanel>(ctx_);
     ctx_.panel = panel_.get();
-    clock_ = std::make_unique<SongClock>(ctx_);
+    clock_ = std::make_unique<SongClock>(
+        *this, transport_, *controls_, [this] { return show_ && show_->running(); },
+        [this] { return !timeline_->rulerMode(); });
     ctx_.clock = clock_.get();
-    lines_ = std::make_unique<LineDisplay>(ctx_);
-    ctx_.lines = lines_.get();
+    // The line and the time line follow the clock.
+    connect(clock_.get(), &SongClock::started, this, [this](int units) {
+        lines_->restartClosingTexts();
+        timeline_->clockStarted(units);
+    });
+    connect(clock_.get(), &SongClock::stepped, this, [this](int units) {
+        if (!timeline_->keepsLine()) lines_->showAt(units);
+        timeline_->clockStep(units);
+    });
     files_ = std::make_unique<LyricFiles>(ctx_);
     ctx_.files = files_.get();
     timeline_ = std::make_unique<TimelineView>(this, *editor_, transport_, document_, noteList_);
@@ -113,12 +122,18 @@ EditorDialog::EditorDialog(std::string programFolder, std::string argument, std:
     subtitle_ = new SubtitleWindow(this, timeline_->subtitleArea(), kSubtitleId);
     subtitle_->setSizePercent(settings_.subtitleSizePercent);
     ctx_.subtitle = subtitle_;
+    lines_ = std::make_unique<LineDisplay>(*this, *prompts_, document_, transport_, *subtitle_, settings_);
+    ctx_.lines = lines_.get();
     timeline_->setSubtitleWindow(subtitle_);
     show_ = std::make_unique<ShowBridge>(ctx_);
     ctx_.show = show_.get();
     show_->setRelayout([this] { relayout(); });
     subtitle_->setHelpHandler([this] { show_->showHelpDialog(); });
-    lines_->place();
+    songs_->setAreasChanged([this] {
+        songs_->computeAreas();
+        placeSubtitle();
+    });
+    placeSubtitle();
 
     connectButtons();
     panel_->connectControls();
@@ -296,7 +311,7 @@ void EditorDialog::runCommand(uint32_t id) {
         case kCmdAfterFailedSong: songs_->afterFailedSong(); break;
         case kCmdVolumeUp: panel_->stepVolume(kVolumeStep); break;
         case kCmdVolumeDown: panel_->stepVolume(-kVolumeStep); break;
-        case kCmdSubtitleFont: lines_->chooseFont(); break;
+        case kCmdSubtitleFont: chooseSubtitleFont(); break;
         case kCmdStartPresentation: show_->startRequested(); break;
         case kCmdTogglePause: show_->togglePause(); break;
         case kCmdRestartSong: show_->restartSong(); break;
@@ -317,7 +332,7 @@ void EditorDialog::runCommand(uint32_t id) {
 void EditorDialog::systemCommand(int id) {
     switch (id) {
         case kSysAbout: prompts_->about(this); break;
-        case kSysSubtitleFont: lines_->chooseFont(); break;
+        case kSysSubtitleFont: chooseSubtitleFont(); break;
         default: break;
     }
 }
@@ -402,7 +417,10 @@ void EditorDialog::finishStartup() {
     }).detach();
     PictureWindow::restoreSetting(state_.pictureWindowSetting);
     controls_->hints()->setChecked(state_.showHints != 0);
-    if (!state_.subtitleFont.empty()) lines_->setFace(fromGbk(state_.subtitleFont));
+    if (!state_.subtitleFont.empty()) {
+        lines_->setFace(fromGbk(state_.subtitleFont));
+        placeSubtitle();
+    }
     document_.loaded();
     // A portable start, the first start with the demonstration song and a
     // start asked to resume the show go straight into the show.
@@ -512,7 +530,20 @@ void EditorDialog::relayout() {
         separator->move(separator->x(), splitGrowth(kSeparatorTop, height() - kEditorHeight, kSubtitleGrowthPercent));
     }
     songs_->computeAreas();
-    lines_->place();
+    placeSubtitle();
+}
+
+void EditorDialog::placeSubtitle() {
+    // During the show the subtitle belongs to the stage.
+    if (show_ && show_->running()) {
+        show_->stageResized();
+        return;
+    }
+    lines_->place(timeline_->subtitleArea());
+}
+
+void EditorDialog::chooseSubtitleFont() {
+    if (lines_->chooseFont()) placeSubtitle();
 }
 
 void EditorDialog::changeEvent(QEvent* event) {

@@ -138,6 +138,9 @@ private:
     void saveStateAndRelease();
     // The window was resized or changed state: the parts follow.
     void relayout();
+    // The subtitle into the subtitle area, or the stage during the show.
+    void placeSubtitle();
+    void chooseSubtitleFont();
 
     std::string programFolder_;
     std::string argument_;

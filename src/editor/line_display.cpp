@@ -7,10 +7,8 @@
 #include <QWidget>
 
 #include "editor/core/lyric_document.h"
-#include "editor/editor_context.h"
+#include "editor/core/timeline_math.h"
 #include "editor/editor_text.h"
-#include "editor/show_bridge.h"
-#include "editor/timeline_view.h"
 #include "playback/core/transport.h"
 #include "present/closing_texts.h"
 #include "present/core/subtitle_wipe.h"
@@ -22,12 +20,20 @@
 #include "ui/qt_text.h"
 
 namespace melnix {
-LineDisplay::LineDisplay(EditorContext& ctx) : ctx_(ctx), face_(kDefaultSubtitleFace) {}
+LineDisplay::LineDisplay(QWidget& window, Prompts& prompts, const LyricDocument& document, const Transport& transport,
+                         SubtitleWindow& subtitle, EditorSettings& settings)
+    : window_(window),
+      prompts_(prompts),
+      document_(document),
+      transport_(transport),
+      subtitle_(subtitle),
+      settings_(settings),
+      face_(kDefaultSubtitleFace) {}
 
 void LineDisplay::showAt(int units) {
-    LyricSheet& sheet = ctx_.document->sheet();
-    SubtitleWindow& subtitle = *ctx_.subtitle;
-    const int scale = ctx_.transport->timeScale();
+    const LyricSheet& sheet = document_.sheet();
+    SubtitleWindow& subtitle = subtitle_;
+    const int scale = transport_.timeScale();
     const int line = CurrentLine(sheet, units, scale);
     if (line >= sheet.lineCount()) {
         // Past the last line the closing texts take turns.
@@ -52,57 +58,47 @@ void LineDisplay::showAt(int units) {
     subtitle.wipeTo(units / scale + kWipeLead);
 }
 
-void LineDisplay::place() {
-    // During the show the subtitle belongs to the stage.
-    if (ctx_.show->running()) {
-        ctx_.show->stageResized();
-        return;
-    }
-    const QRect area = ctx_.timeline->subtitleArea();
+void LineDisplay::place(const QRect& area) {
     const int w = area.width();
     // The box lies within the area: it paints the area's colour around the letters.
     const int h = std::min(2 * w / 21, area.height());
     const QRect box(area.left(), area.top() + (area.height() - h) / 2, w, h);
-    ctx_.subtitle->setGround(colorFromColorRef(kSubtitleAreaFill));
-    ctx_.subtitle->place(box, face_, SubtitlePlace::InEditor);
-    ctx_.subtitle->setEnabled(false);
+    subtitle_.setGround(colorFromColorRef(kSubtitleAreaFill));
+    subtitle_.place(box, face_, SubtitlePlace::InEditor);
+    subtitle_.setEnabled(false);
     // The area behind repaints: a smaller or other face leaves no trace of
     // the old letters while the song is paused.
-    ctx_.window->update(area.adjusted(-2, -2, 2, 2));
+    window_.update(area.adjusted(-2, -2, 2, 2));
     if (shown_ != kNoLine) {
         const int line = shown_;
         shown_ = kNoLine;
-        const LyricLine* l = line >= 0 ? ctx_.document->sheet().lineAt(line) : nullptr;
-        showAt(l ? l->startTime * ctx_.transport->timeScale() : 0);
+        const LyricLine* l = line >= 0 ? document_.sheet().lineAt(line) : nullptr;
+        showAt(l ? l->startTime * transport_.timeScale() : 0);
     }
 }
 
-void LineDisplay::setFace(const QString& face) {
-    face_ = face;
-    place();
-}
-
-void LineDisplay::chooseFont() {
+bool LineDisplay::chooseFont() {
     // From the face and size the subtitle shows now.
-    SubtitleWindow& subtitle = *ctx_.subtitle;
+    SubtitleWindow& subtitle = subtitle_;
     QFont font(face_);
     font.setPixelSize(std::max(subtitle.fontHeight(), 1));
     font.setWeight(QFont::Normal);
-    if (!ctx_.prompts->chooseFont(ctx_.window, font, EditorText::tr("选择字幕字体"))) return;
+    if (!prompts_.chooseFont(&window_, font, EditorText::tr("选择字幕字体"))) return false;
     // The dialog answers in points; the band's fitting height is the most.
     const int px = font.pixelSize() > 0 ? font.pixelSize()
-                                        : qRound(font.pointSizeF() * ctx_.window->logicalDpiY() / 72.0);
+                                        : qRound(font.pointSizeF() * window_.logicalDpiY() / 72.0);
     const int fitted = fitFontSize(subtitle.boxHeight()).height;
     if (px > 0 && fitted > 0) {
-        ctx_.settings->subtitleSizePercent = std::clamp(px * 100 / fitted, kMinSubtitleSizePercent, 100);
-        ctx_.settings->save();
-        subtitle.setSizePercent(ctx_.settings->subtitleSizePercent);
+        settings_.subtitleSizePercent = std::clamp(px * 100 / fitted, kMinSubtitleSizePercent, 100);
+        settings_.save();
+        subtitle.setSizePercent(settings_.subtitleSizePercent);
     }
     setFace(font.family());
+    return true;
 }
 
 QString LineDisplay::closingText(int index) const {
-    return melnix::closingText(index, !ctx_.document->sheet().empty());
+    return melnix::closingText(index, !document_.sheet().empty());
 }
 
 }  // namespace melnix

@@ -7,27 +7,37 @@
 #include <QElapsedTimer>
 #include <QString>
 
+class QRect;
+class QWidget;
+
 namespace melnix {
 
-struct EditorContext;
+class LyricDocument;
+class Prompts;
+class SubtitleWindow;
+class Transport;
+struct EditorSettings;
 
 class LineDisplay {
 public:
-    explicit LineDisplay(EditorContext& ctx);
+    LineDisplay(QWidget& window, Prompts& prompts, const LyricDocument& document, const Transport& transport,
+                SubtitleWindow& subtitle, EditorSettings& settings);
 
     // Shows the line at units (editor units) and wipes it.
     void showAt(int units);
     // The next showAt draws its line again (the lyric or the box changed).
     void invalidate() { shown_ = kNoLine; }
-    // Puts the subtitle into the subtitle area again and redraws the line
-    // that was on show.
-    void place();
+    // Puts the subtitle into the editor's subtitle area and redraws the line
+    // that was on show. (During the show the subtitle is the stage's.)
+    void place(const QRect& area);
     void restartClosingTexts() { closingClock_.start(); }
 
     QString face() const { return face_; }
-    void setFace(const QString& face);
-    // Lets the user choose the subtitle's face.
-    void chooseFont();
+    // The subtitle wants placing again to show the face.
+    void setFace(const QString& face) { face_ = face; }
+    // Lets the user choose the subtitle's face (and its size); true when one
+    // was chosen.
+    bool chooseFont();
 
     // The closing texts after the last line, in turn.
     QString closingText(int index) const;
@@ -36,7 +46,12 @@ private:
     // No line is on show yet: the next showAt draws whatever it finds.
     static constexpr int kNoLine = -2;
 
-    EditorContext& ctx_;
+    QWidget& window_;
+    Prompts& prompts_;
+    const LyricDocument& document_;
+    const Transport& transport_;
+    SubtitleWindow& subtitle_;
+    EditorSettings& settings_;
     QString face_;
     int shown_ = kNoLine;
     int closingIndex_ = 0;

@@ -4,12 +4,9 @@
 #include <QWidget>
 
 #include "editor/core/clock_text.h"
-#include "editor/editor_context.h"
 #include "editor/editor_controls.h"
-#include "editor/line_display.h"
+#include "editor/editor_ids.h"
 #include "editor/progress_slider.h"
-#include "editor/show_bridge.h"
-#include "editor/timeline_view.h"
 #include "platform/wave_in_capture.h"
 #include "playback/core/transport.h"
 #include "ui/command_event.h"
@@ -25,7 +22,13 @@ constexpr int kClockStepMs = 40;
 
 }  // namespace
 
-SongClock::SongClock(EditorContext& ctx) : ctx_(ctx) {
+SongClock::SongClock(QWidget& window, Transport& transport, EditorControls& controls,
+                     std::function<bool()> showRunning, std::function<bool()> recordsLevels)
+    : window_(window),
+      transport_(transport),
+      controls_(controls),
+      showRunning_(std::move(showRunning)),
+      recordsLevels_(std::move(recordsLevels)) {
     timer_.setInterval(kClockStepMs);
     connect(&timer_, &QTimer::timeout, this, [this] { step(); });
 }
@@ -40,13 +43,11 @@ void SongClock::start() {
         stop();
         return;
     }
-    const Transport& t = *ctx_.transport;
-    if (t.playState() != PlayState::Playing || ctx_.show->running()) return;
+    if (transport_.playState() != PlayState::Playing || showRunning_()) return;
     lastDrawn_ = -1;
-    ctx_.transport->startLevelRun();
-    if (capture_ && !ctx_.timeline->rulerMode()) capture_->Resume();
-    ctx_.lines->restartClosingTexts();
-    ctx_.timeline->clockStarted(t.positionUnits());
+    transport_.startLevelRun();
+    if (capture_ && recordsLevels_()) capture_->Resume();
+    emit started(transport_.positionUnits());
     timer_.start();
 }
 
@@ -54,35 +55,34 @@ void SongClock::stop() {
     if (!timer_.isActive()) return;
     timer_.stop();
     if (capture_) capture_->Pause();
-    postCommand(ctx_.window, kCmdPendingRequest);
+    postCommand(&window_, kCmdPendingRequest);
 }
 
 void SongClock::step() {
-    Transport& t = *ctx_.transport;
+    Transport& t = transport_;
     if (t.playState() != PlayState::Playing) {
         stop();
         return;
     }
     const int p = t.positionUnits();
     // The recording covers the first hour; there the clock has done its part.
-    if (capture_ && !ctx_.timeline->rulerMode() &&
+    if (capture_ && recordsLevels_() &&
         !t.recordLevelStep(p / t.timeScale(), captureLevel(capture_->RecentPeak()))) {
         stop();
         return;
     }
     if (p == lastDrawn_) return;
     showPosition(p);
-    if (!ctx_.timeline->keepsLine()) ctx_.lines->showAt(p);
-    ctx_.timeline->clockStep(p);
+    emit stepped(p);
     lastDrawn_ = p;
 }
 
 void SongClock::showPosition(int units) {
-    const int cs = units / ctx_.transport->timeScale();
-    ctx_.controls->slider()->setPos(cs);
+    const int cs = units / transport_.timeScale();
+    controls_.slider()->setPos(cs);
     if (cs / 10 != lastTenths_) {
         lastTenths_ = cs / 10;
-        ctx_.controls->setLabelText(idPosition, QString::fromStdString(formatClock(cs)));
+        controls_.setLabelText(idPosition, QString::fromStdString(formatClock(cs)));
     }
 }
 
@@ -90,7 +90,7 @@ void SongClock::runPendingRequest() {
     const Request request = pending_;
     pending_ = Request::None;
     switch (request) {
-        case Request::Exit: ctx_.window->close(); break;
+        case Request::Exit: window_.close(); break;
         case Request::Clock: start(); break;
         case Request::None: break;
     }

@@ -9,18 +9,26 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace melnix {
 
-struct EditorContext;
+class EditorControls;
+class Transport;
 class WaveInCapture;
 
 class SongClock : public QObject {
+    Q_OBJECT
 public:
     enum class Request { None, Exit, Clock };
 
-    explicit SongClock(EditorContext& ctx);
+    // showRunning: the show keeps its own clock; recordsLevels: the time
+    // line shows the recorded levels (not the ruler), so a capture runs.
+    SongClock(QWidget& window, Transport& transport, EditorControls& controls, std::function<bool()> showRunning,
+              std::function<bool()> recordsLevels);
     ~SongClock() override;
 
     bool running() const { return timer_.isActive(); }
@@ -38,8 +46,18 @@ public:
     void setCapture(std::unique_ptr<WaveInCapture> capture);
     bool capturing() const { return capture_ != nullptr; }
 
+signals:
+    // The clock started at the position (editor units).
+    void started(int units);
+    // A step found the song at a new position.
+    void stepped(int units);
+
 private:
-    EditorContext& ctx_;
+    QWidget& window_;
+    Transport& transport_;
+    EditorControls& controls_;
+    std::function<bool()> showRunning_;
+    std::function<bool()> recordsLevels_;
     QTimer timer_;
     int lastDrawn_ = -1;
     int lastTenths_ = -1;

@@ -82,8 +82,7 @@ void SongSwitch::connectTransport() {
         HostedSongEvents events;
         events.ready = [this] {
             afterSongOpened();
-            computeAreas();
-            ctx_.lines->place();
+            if (areasChanged_) areasChanged_();
         };
         events.playing = [this] {
             advancedTo_.clear();
@@ -128,8 +127,7 @@ void SongSwitch::releaseSong() {
     ctx_.lines->invalidate();
     ctx_.document->loaded();
     // A picture leaves with its song.
-    computeAreas();
-    ctx_.lines->place();
+    if (areasChanged_) areasChanged_();
 }
 
 PlaybackOpen SongSwitch::openForPlayback(const std::string& songPath) {

@@ -4,6 +4,7 @@
 // hosted songs, what changes when a song opens or fails to, and what
 // happens when it ends. The song list's opening calls in through SongHost.
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -50,10 +51,14 @@ public:
 
     // The areas of the window and the song's picture.
     void computeAreas();
+    // What lays out the areas and the subtitle again when a song's picture
+    // comes or goes.
+    void setAreasChanged(std::function<void()> changed) { areasChanged_ = std::move(changed); }
     QWidget* songVideo() const;
 
 private:
     EditorContext& ctx_;
+    std::function<void()> areasChanged_;
     ControlSite* controlSite_ = nullptr;
     int32_t lengthCs_ = 0;
     bool lyricFlagFromSong_ = false;
