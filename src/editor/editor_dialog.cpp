@@ -97,7 +97,8 @@ EditorDialog::EditorDialog(std::string programFolder, std::string argument, std:
     controls_ = std::make_unique<EditorControls>(this, [this](int delta) { editor_->changePlacement(delta); });
     ctx_.controls = controls_.get();
     controls_->lineBox()->installEventFilter(this);
-    panel_ = std::make_unique<TransportPanel>(ctx_);
+    panel_ = std::make_unique<TransportPanel>(*this, transport_, *controls_,
+                                              [this] { return show_ && show_->running(); });
     ctx_.panel = panel_.get();
     clock_ = std::make_unique<SongClock>(
         *this, transport_, *controls_, [this] { return show_ && show_->running(); },
@@ -136,6 +137,7 @@ EditorDialog::EditorDialog(std::string programFolder, std::string argument, std:
     placeSubtitle();
 
     connectButtons();
+    connectPanel();
     panel_->connectControls();
     editor_->connectControls();
     songs_->connectTransport();
@@ -205,6 +207,42 @@ void EditorDialog::connectButtons() {
         if (midi && midi->player().RunTrackDialog([this](MidiStreamPlayer& p) { return TrackDialog::run(this, p); }))
             timeline_->redraw();
         editor_->buttonAction();
+    });
+}
+
+void EditorDialog::connectPanel() {
+    TransportPanel* panel = panel_.get();
+    connect(panel, &TransportPanel::buttonActed, this, [this] { editor_->buttonAction(); });
+    connect(panel, &TransportPanel::actionsMayChange, this, [this] { editor_->updateActionButtons(); });
+    connect(panel, &TransportPanel::songStarted, this, [this](int units) {
+        clock_->showPosition(units);
+        editor_->songStarted();
+    });
+    connect(panel, &TransportPanel::playStarted, this, [this] { show_->songStarted(); });
+    connect(panel, &TransportPanel::seeked, this, [this](int units) {
+        editor_->updateActionButtons();
+        clock_->showPosition(units);
+        lines_->showAt(units);
+    });
+    connect(panel, &TransportPanel::seekFailed, this, [this] { songs_->songEnded(); });
+    connect(panel, &TransportPanel::sliderMoved, this, [this](int units) { timeline_->followSeek(units); });
+    connect(panel, &TransportPanel::songSettingsShown, this, [this] {
+        if (ctx_.key) ctx_.key->refresh();
+    });
+    connect(panel, &TransportPanel::doubleScaleToggled, this, [this](bool on) {
+        const int cs = transport_.positionUnits() / transport_.timeScale();
+        transport_.setTimeScale(on ? 2 : 1);
+        timeline_->setViewOrigin(cs * transport_.timeScale());
+        // Positions already drawn were in the old scale.
+        if (clock_->running()) timeline_->clockStarted(transport_.positionUnits());
+        update();
+    });
+    connect(panel, &TransportPanel::rulerClicked, this, [this] {
+        timeline_->setRulerMode(!timeline_->rulerMode());
+        controls_->setButtonIcon(idRuler, timeline_->rulerMode() ? kIconRuler : kIconWaveform);
+        // The clock starts again in the new mode.
+        panel_->restartPlay();
+        update();
     });
 }
 

@@ -129,6 +129,7 @@ protected:
 private:
     void connectButtons();
     void connectMenu();
+    void connectPanel();
     void connectKeys();
     // The lyric came back from the history: every view shows it again.
     void lyricRestored();

@@ -9,17 +9,10 @@
 #include <QSlider>
 
 #include "audio/speed_table.h"
-#include "editor/editor_context.h"
 #include "editor/editor_controls.h"
-#include "editor/key_control.h"
+#include "editor/editor_ids.h"
 #include "editor/editor_text.h"
-#include "editor/line_display.h"
-#include "editor/line_editor.h"
 #include "editor/progress_slider.h"
-#include "editor/show_bridge.h"
-#include "editor/song_clock.h"
-#include "editor/song_switch.h"
-#include "editor/timeline_view.h"
 #include "playback/core/transport.h"
 #include "playback/core/volume.h"
 #include "ui/app_icons.h"
@@ -37,7 +30,9 @@ constexpr int kMidiSlowReplaySpeed = 2;
 
 }  // namespace
 
-TransportPanel::TransportPanel(EditorContext& ctx) : ctx_(ctx) {
+TransportPanel::TransportPanel(QWidget& window, Transport& transport, EditorControls& controls,
+                               std::function<bool()> showRunning)
+    : window_(window), transport_(transport), controls_(controls), showRunning_(std::move(showRunning)) {
     resumeTimer_.setSingleShot(true);
     resumeTimer_.setInterval(kResumeDelayMs);
     connect(&resumeTimer_, &QTimer::timeout, this, [this] { play(); });
@@ -46,26 +41,26 @@ TransportPanel::TransportPanel(EditorContext& ctx) : ctx_(ctx) {
 }
 
 void TransportPanel::connectControls() {
-    EditorControls& c = *ctx_.controls;
+    EditorControls& c = controls_;
     for (int i = 0; i < kSpeedCount; ++i)
         connect(c.speedRadios()[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { selectSpeed(i); });
     connect(c.volume(), &QSlider::valueChanged, this, [this](int pos) {
-        ctx_.transport->setVolumeFromTrack(pos);
-        ctx_.controls->setButtonIcon(idMute, kIconSoundOn);
+        transport_.setVolumeFromTrack(pos);
+        controls_.setButtonIcon(idMute, kIconSoundOn);
     });
     connect(c.button(idDoubleScale), &QAbstractButton::toggled, this, [this](bool on) {
         stopResume();
-        setDoubleScale(on);
-        ctx_.editor->buttonAction();
+        emit doubleScaleToggled(on);
+        emit buttonActed();
     });
     connect(c.button(idRuler), &QAbstractButton::clicked, this, [this] {
         stopResume();
-        toggleRuler();
-        ctx_.editor->buttonAction();
+        emit rulerClicked();
+        emit buttonActed();
     });
 }
 
-bool TransportPanel::playing() const { return ctx_.transport->playState() == PlayState::Playing; }
+bool TransportPanel::playing() const { return transport_.playState() == PlayState::Playing; }
 
 void TransportPanel::playOrPause() {
     if (playing()) {
@@ -73,47 +68,44 @@ void TransportPanel::playOrPause() {
     } else {
         play();
     }
-    ctx_.editor->updateActionButtons();
+    emit actionsMayChange();
 }
 
 void TransportPanel::pause() {
     // The speeds stay open: a choice made now applies when the song plays.
-    ctx_.controls->control(idVocal)->setEnabled(false);
-    ctx_.transport->pause();
-    ctx_.controls->pauseButton()->setText(EditorText::tr("播放"));
+    controls_.control(idVocal)->setEnabled(false);
+    transport_.pause();
+    controls_.pauseButton()->setText(EditorText::tr("播放"));
 }
 
 void TransportPanel::play() {
-    if (!ctx_.transport->hasEngine()) return;
-    if (ctx_.transport->play()) started();
+    if (!transport_.hasEngine()) return;
+    if (transport_.play()) started();
 }
 
 void TransportPanel::started() {
-    ctx_.clock->showPosition(ctx_.transport->positionUnits());
-    ctx_.controls->setTransportFlag(true);
-    ctx_.controls->pauseButton()->setText(EditorText::tr("暂停"));
-    ctx_.editor->songStarted();
-    ctx_.transport->applyChosenSpeed();
+    controls_.setTransportFlag(true);
+    controls_.pauseButton()->setText(EditorText::tr("暂停"));
+    emit songStarted(transport_.positionUnits());
+    transport_.applyChosenSpeed();
     updateSpeedRadios();
-    ctx_.show->songStarted();
-    if (ctx_.show->running()) return;
-    ctx_.controls->pauseButton()->setFocus();
-    postCommand(ctx_.window, kCmdClockLoop);
+    emit playStarted();
+    if (showRunning_()) return;
+    controls_.pauseButton()->setFocus();
+    postCommand(&window_, kCmdClockLoop);
 }
 
 void TransportPanel::seek(int units) {
-    if (!ctx_.transport->seekUnits(units)) {
-        ctx_.songs->songEnded();
+    if (!transport_.seekUnits(units)) {
+        emit seekFailed();
         return;
     }
-    ctx_.editor->updateActionButtons();
-    ctx_.clock->showPosition(units);
-    ctx_.lines->showAt(units);
+    emit seeked(units);
 }
 
 void TransportPanel::sliderDown() {
     stopResume();
-    ctx_.controls->pauseButton()->setText(EditorText::tr("播放"));
+    controls_.pauseButton()->setText(EditorText::tr("播放"));
     wasPlayingBeforeDrag_ = playing();
     pause();
     sliderDrag();
@@ -121,9 +113,9 @@ void TransportPanel::sliderDown() {
 
 // The song stays paused while the thumb moves; the time line follows it.
 void TransportPanel::sliderDrag() {
-    const int units = ctx_.controls->slider()->getPos() * ctx_.transport->timeScale();
+    const int units = controls_.slider()->getPos() * transport_.timeScale();
     seek(units);
-    ctx_.timeline->followSeek(units);
+    emit sliderMoved(units);
 }
 
 void TransportPanel::sliderUp() {
@@ -131,78 +123,62 @@ void TransportPanel::sliderUp() {
 }
 
 void TransportPanel::selectSpeed(int index) {
-    ctx_.transport->selectSpeed(index);
+    transport_.selectSpeed(index);
     updateSpeedRadios();
-    ctx_.controls->pauseButton()->setFocus();
+    controls_.pauseButton()->setFocus();
 }
 
 void TransportPanel::updateSpeedRadios() {
-    const Transport& t = *ctx_.transport;
-    const bool on = ctx_.controls->transportEnabled() && t.speedsAvailable();
-    const auto& radios = ctx_.controls->speedRadios();
+    const Transport& t = transport_;
+    const bool on = controls_.transportEnabled() && t.speedsAvailable();
+    const auto& radios = controls_.speedRadios();
     for (int i = 0; i < kSpeedCount; ++i) {
         QRadioButton* r = radios[static_cast<size_t>(i)];
         r->setChecked(i == t.speedIndex());
         r->setEnabled(on);
     }
-    ctx_.controls->control(idSpeedLabel)->setEnabled(on);
-    ctx_.controls->control(idVocal)->setEnabled(playing() && t.vocalRemovalAvailable());
+    controls_.control(idSpeedLabel)->setEnabled(on);
+    controls_.control(idVocal)->setEnabled(playing() && t.vocalRemovalAvailable());
     // A new song turns vocal removal off.
-    ctx_.controls->setButtonIcon(idVocal, t.vocalsKept() ? kIconVocalsKept : kIconVocalsRemoved);
+    controls_.setButtonIcon(idVocal, t.vocalsKept() ? kIconVocalsKept : kIconVocalsRemoved);
     // Each song brings its own key.
-    if (ctx_.key) ctx_.key->refresh();
+    emit songSettingsShown();
 }
 
 void TransportPanel::stepVolume(int delta) {
-    QSlider* v = ctx_.controls->volume();
+    QSlider* v = controls_.volume();
     v->setValue(std::min(v->value() - delta, kMaxVolumeLevel - kMinVolumeLevel));
 }
 
 void TransportPanel::toggleMute() {
-    const bool mute = !ctx_.transport->isMuted();
-    ctx_.transport->setMute(mute);
-    ctx_.controls->setButtonIcon(idMute, mute ? kIconMuted : kIconSoundOn);
+    const bool mute = !transport_.isMuted();
+    transport_.setMute(mute);
+    controls_.setButtonIcon(idMute, mute ? kIconMuted : kIconSoundOn);
 }
 
 void TransportPanel::toggleVocal() {
-    ctx_.transport->toggleVocalRemoval();
-    ctx_.controls->setButtonIcon(idVocal, ctx_.transport->vocalsKept() ? kIconVocalsKept : kIconVocalsRemoved);
+    transport_.toggleVocalRemoval();
+    controls_.setButtonIcon(idVocal, transport_.vocalsKept() ? kIconVocalsKept : kIconVocalsRemoved);
 }
 
-void TransportPanel::setDoubleScale(bool on) {
-    Transport& t = *ctx_.transport;
-    const int u = t.positionUnits() / t.timeScale();
-    t.setTimeScale(on ? 2 : 1);
-    ctx_.timeline->setViewOrigin(u * t.timeScale());
-    // Positions already drawn were in the old scale.
-    if (ctx_.clock->running()) ctx_.timeline->clockStarted(t.positionUnits());
-    ctx_.window->update();
-}
-
-void TransportPanel::toggleRuler() {
-    TimelineView& tl = *ctx_.timeline;
-    tl.setRulerMode(!tl.rulerMode());
-    ctx_.controls->setButtonIcon(idRuler, tl.rulerMode() ? kIconRuler : kIconWaveform);
-    // The clock starts again in the new mode.
-    if (playing()) {
-        pause();
-        play();
-    }
-    ctx_.window->update();
+void TransportPanel::restartPlay() {
+    if (!playing()) return;
+    pause();
+    play();
 }
 
 bool TransportPanel::melodyAlone() const {
-    const Transport& t = *ctx_.transport;
+    const Transport& t = transport_;
     return t.kind() == SongKind::Midi && t.engine() && t.engine()->playsMelodyAlone();
 }
 
 void TransportPanel::startSlowReplay() {
     endSlowReplay();
-    const Transport& t = *ctx_.transport;
-    if (!ctx_.controls->transportEnabled() || !playing() || t.speedIndex() != kNormalSpeedIndex) return;
+    const Transport& t = transport_;
+    if (!controls_.transportEnabled() || !playing() || t.speedIndex() != kNormalSpeedIndex) return;
     const SongKind kind = t.kind();
     if (isWaveKind(kind)) {
-        ctx_.controls->control(idSync)->setEnabled(false);
+        controls_.control(idSync)->setEnabled(false);
         selectSpeed(kWaveSlowReplaySpeed);
         slowReplayTimer_.setInterval(kWaveSlowReplayMs);
     } else if (kind == SongKind::Midi) {
@@ -224,8 +200,8 @@ void TransportPanel::endSlowReplay() {
     }
     slowReplayTimer_.stop();
     slowReplayPending_ = false;
-    ctx_.controls->control(idSync)->setEnabled(true);
-    if (ctx_.transport->speedIndex() != kNormalSpeedIndex) selectSpeed(ctx_.transport->speedIndex());
+    controls_.control(idSync)->setEnabled(true);
+    if (transport_.speedIndex() != kNormalSpeedIndex) selectSpeed(transport_.speedIndex());
 }
 
 void TransportPanel::slowReplayTimeUp() {

@@ -6,14 +6,20 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
+
+class QWidget;
 
 namespace melnix {
 
-struct EditorContext;
+class EditorControls;
+class Transport;
 
 class TransportPanel : public QObject {
+    Q_OBJECT
 public:
-    explicit TransportPanel(EditorContext& ctx);
+    // showRunning: the show has the window (and its own clock).
+    TransportPanel(QWidget& window, Transport& transport, EditorControls& controls, std::function<bool()> showRunning);
 
     // Wires the panel's controls.
     void connectControls();
@@ -36,8 +42,8 @@ public:
     void stepVolume(int delta);
     void toggleMute();
     void toggleVocal();
-    void setDoubleScale(bool on);
-    void toggleRuler();
+    // Plays again from where it is, so that the clock starts afresh.
+    void restartPlay();
     bool melodyAlone() const;
 
     // After a drag the song replays slowly for a few seconds.
@@ -50,8 +56,33 @@ public:
     void resumeLater() { resumeTimer_.start(); }
     void stopResume() { resumeTimer_.stop(); }
 
+signals:
+    // A button of the panel did its work: the pause button takes the focus.
+    void buttonActed();
+    // Playing or paused now, or moved: what may be done to a line changed.
+    void actionsMayChange();
+    // The song plays (again) from units: the clock shows it, the line editor
+    // starts a new run of taps.
+    void songStarted(int units);
+    // ... and the speeds and key show the song's: a show that waited begins.
+    void playStarted();
+    // A seek landed at units.
+    void seeked(int units);
+    // A seek past the song's end.
+    void seekFailed();
+    // The slider's thumb moved the song to units.
+    void sliderMoved(int units);
+    // The song's own speeds and key are shown.
+    void songSettingsShown();
+    // The double time scale and the ruler buttons.
+    void doubleScaleToggled(bool on);
+    void rulerClicked();
+
 private:
-    EditorContext& ctx_;
+    QWidget& window_;
+    Transport& transport_;
+    EditorControls& controls_;
+    std::function<bool()> showRunning_;
     QTimer resumeTimer_;
     QTimer slowReplayTimer_;
     bool slowReplayPending_ = false;
