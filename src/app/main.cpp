@@ -5,54 +5,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSocketNotifier>
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
+#include "app/melnix_app.h"
 #include "editor/editor_dialog.h"
-#include "editor/editor_ids.h"
 #include "app/single_instance.h"
 #include "common/paths.h"
 #include "ui/chinese_fonts.h"
-#include "ui/command_event.h"
 #include "ui/ui_language.h"
 
 namespace {
 
 using namespace melnix;
-
-// A terminate signal (a desktop logout, kill) closes the editor the ordinary
-// way, so the song list is saved.
-int gSignalPipe[2] = {-1, -1};
-std::atomic<int> gSignals{0};  // lock-free: safe in a signal handler
-
-void onTerminate(int signal) {
-    // A second signal ends the program at once: the first one may be stuck.
-    if (gSignals.fetch_add(1) > 0) ::_exit(128 + signal);
-    const char byte = 1;
-    [[maybe_unused]] ssize_t n = ::write(gSignalPipe[1], &byte, 1);
-}
-
-void closeOnTerminate(EditorDialog* editor) {
-    if (::pipe(gSignalPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, editor);
-    QObject::connect(notifier, &QSocketNotifier::activated, editor, [editor] {
-        char byte;
-        [[maybe_unused]] ssize_t n = ::read(gSignalPipe[0], &byte, 1);
-        // Whatever dialog is open, the program ends and keeps its state.
-        editor->terminate();
-    });
-    struct sigaction sa {};
-    sa.sa_handler = onTerminate;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGINT, &sa, nullptr);
-}
 
 std::string demoSong() {
     QFile f(":/BHL.MID");
@@ -87,19 +53,13 @@ int main(int argc, char** argv) {
     }
 
     registerChineseFontSubstitutes();
-    const std::string argument = files.empty() ? std::string() : files.front();
-    EditorDialog editor(QFile::encodeName(QApplication::applicationDirPath()).toStdString(), argument, demoSong());
-    if (files.size() > 1) editor.addToSongListAtStart({files.begin() + 1, files.end()});
-
-    InstanceServer instances;
-    instances.listen(server);
-    QObject::connect(&instances, &InstanceServer::handedOver, &editor,
-                     [&editor](const std::vector<std::string>& paths) { editor.queueHandOver(paths); });
-    closeOnTerminate(&editor);
+    MelnixApp melnix({QFile::encodeName(QApplication::applicationDirPath()).toStdString(), files, demoSong()});
+    melnix.listenForHandOvers(server);
+    melnix.endOnTerminateSignals();
     // The program's loop, not the dialog's: the show changes the window's
     // flags, which hides it for a moment, and a dialog's own loop would end.
-    QObject::connect(&editor, &QDialog::finished, &app, &QCoreApplication::quit);
-    editor.show();
+    QObject::connect(&melnix.editor(), &QDialog::finished, &app, &QCoreApplication::quit);
+    melnix.editor().show();
     app.exec();
     return 0;
 }

@@ -39,6 +39,9 @@
 #include "editor/transport_panel.h"
 #include "editor/video_export_runner.h"
 #include "editor/window_menu.h"
+#include "platform/wave_in_capture.h"
+#include "present/core/picture_scrambler.h"
+#include "present/password_prompt.h"
 #include "playback/core/midi_song_engine.h"
 #include "playback/core/volume.h"
 #include "sync/melody_timing.h"
@@ -54,18 +57,25 @@ namespace melnix {
 namespace {
 
 constexpr int kSubtitleId = 1100;
-constexpr int kHandOverRetryMs = 500;
 
 
 }  // namespace
 
-EditorDialog::EditorDialog(std::string programFolder, std::string argument, std::string demoSong,
-                           std::unique_ptr<Prompts> prompts)
+EditorDialog::EditorDialog(EditorServices& services, std::string programFolder, std::string argument,
+                           std::string demoSong)
     : programFolder_(std::move(programFolder)),
       argument_(std::move(argument)),
       demoSong_(std::move(demoSong)),
-      prompts_(prompts ? std::move(prompts) : std::make_unique<DesktopPrompts>()),
-      songs_(std::make_unique<SongSwitch>(ctx_)),
+      prompts_(services.prompts.get()),
+      state_(services.state),
+      document_(services.document),
+      transport_(services.transport),
+      noteList_(services.notes),
+      settings_(services.settings),
+      scrambler_(std::make_unique<PictureScrambler>(unscramblePasswordPrompt(this))),
+      controls_(std::make_unique<EditorControls>(this, [this](int delta) { editor_->changePlacement(delta); })),
+      songs_(std::make_unique<SongSwitch>(*this, *prompts_, state_, document_, session_, transport_, noteList_,
+                                          *controls_, [this] { return show_->songEndedInShow(); })),
       session_(state_, document_.sheet(), *songs_) {
     setObjectName("EditorDialog");
     QDialog::setWindowTitle(QString::fromLatin1(kAppTitle));
@@ -77,93 +87,68 @@ EditorDialog::EditorDialog(std::string programFolder, std::string argument, std:
     // event fills what it is given, so Qt need not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    ctx_.window = this;
-    ctx_.prompts = prompts_.get();
-    ctx_.state = &state_;
-    ctx_.document = &document_;
-    ctx_.session = &session_;
-    ctx_.transport = &transport_;
-    ctx_.notes = &noteList_;
-    ctx_.layout = &layout_;
-    ctx_.songs = songs_.get();
-    settings_.load();
-    ctx_.settings = &settings_;
-    document_.setLaterLinesFollow(settings_.laterLinesFollow);
-    history_ = std::make_unique<EditHistory>(document_, [this] { lyricRestored(); });
-    ctx_.history = history_.get();
+    history_ = std::make_unique<EditHistory>(document_, [this] { showLyric(); });
+    auto editing = [this] { return editor_->mode() != EditMode::None; };
+    auto showRunning = [this] { return show_ && show_->running(); };
 
-    editor_ = std::make_unique<LineEditor>(ctx_);
-    ctx_.editor = editor_.get();
-    controls_ = std::make_unique<EditorControls>(this, [this](int delta) { editor_->changePlacement(delta); });
-    ctx_.controls = controls_.get();
+    editor_ = std::make_unique<LineEditor>(*this, document_, transport_, *controls_);
     controls_->lineBox()->installEventFilter(this);
-    panel_ = std::make_unique<TransportPanel>(*this, transport_, *controls_,
-                                              [this] { return show_ && show_->running(); });
-    ctx_.panel = panel_.get();
-    clock_ = std::make_unique<SongClock>(
-        *this, transport_, *controls_, [this] { return show_ && show_->running(); },
-        [this] { return !timeline_->rulerMode(); });
-    ctx_.clock = clock_.get();
-    // The line and the time line follow the clock.
-    connect(clock_.get(), &SongClock::started, this, [this](int units) {
-        lines_->restartClosingTexts();
-        timeline_->clockStarted(units);
-    });
-    connect(clock_.get(), &SongClock::stepped, this, [this](int units) {
-        if (!timeline_->keepsLine()) lines_->showAt(units);
-        timeline_->clockStep(units);
-    });
-    files_ = std::make_unique<LyricFiles>(ctx_);
-    ctx_.files = files_.get();
+    panel_ = std::make_unique<TransportPanel>(*this, transport_, *controls_, showRunning);
+    clock_ = std::make_unique<SongClock>(*this, transport_, *controls_, showRunning,
+                                         [this] { return !timeline_->rulerMode(); });
+    files_ = std::make_unique<LyricFiles>(*this, *prompts_, state_, document_, session_, transport_, *controls_,
+                                          *scrambler_, editing);
     timeline_ = std::make_unique<TimelineView>(this, *editor_, transport_, document_, noteList_);
-    ctx_.timeline = timeline_.get();
     hints_ = std::make_unique<HintStrip>(*controls_, settings_, *timeline_);
-    ctx_.hints = hints_.get();
-    songs_->computeAreas();
+    computeAreas();
     subtitle_ = new SubtitleWindow(this, timeline_->subtitleArea(), kSubtitleId);
     subtitle_->setSizePercent(settings_.subtitleSizePercent);
-    ctx_.subtitle = subtitle_;
     lines_ = std::make_unique<LineDisplay>(*this, *prompts_, document_, transport_, *subtitle_, settings_);
-    ctx_.lines = lines_.get();
     timeline_->setSubtitleWindow(subtitle_);
-    show_ = std::make_unique<ShowBridge>(ctx_);
-    ctx_.show = show_.get();
-    show_->setRelayout([this] { relayout(); });
+    ShowQueries queries;
+    queries.editing = editing;
+    queries.subtitleFace = [this] { return lines_->face(); };
+    queries.songVideo = [this] { return songs_->songVideo(); };
+    queries.nextSongIndex = [this] { return songs_->nextSongIndex(); };
+    show_ = std::make_unique<ShowBridge>(*this, *prompts_, state_, document_, session_, transport_, *subtitle_, layout_,
+                                         *scrambler_, std::move(queries));
     subtitle_->setHelpHandler([this] { show_->showHelpDialog(); });
-    songs_->setAreasChanged([this] {
-        songs_->computeAreas();
-        placeSubtitle();
-    });
     placeSubtitle();
 
     connectButtons();
+    connectClock();
     connectPanel();
+    connectLineEditor();
+    connectFiles();
+    connectSongs();
+    connectShow();
     panel_->connectControls();
     editor_->connectControls();
     songs_->connectTransport();
     // The save button follows the lyric.
     document_.addListener([this] { files_->updateSaveButton(); });
-    menu_ = new WindowMenu(*this, *controls_, *history_, document_, settings_, transport_,
-                           [this] { return editor_->mode() != EditMode::None; });
+    menu_ = new WindowMenu(*this, *controls_, *history_, document_, settings_, transport_, editing);
     connectMenu();
-    keys_ = std::make_unique<EditorKeys>(
-        *this, *controls_, settings_, [this] { return editor_->mode() != EditMode::None; },
-        [this] { return show_->running(); });
+    keys_ = std::make_unique<EditorKeys>(*this, *controls_, settings_, editing, [this] { return show_->running(); });
     connectKeys();
     qApp->installEventFilter(keys_.get());
     // Every move over the window starts a new run of the sync button.
     setMouseTracking(true);
     tipWatcher_ = new TipWatcher(hints_.get(), this);
-    transport_.bindSettingsFile(dataFolder() + "/" + kPlaybackSettingsFileName);
-    ctx_.key = new KeyControl(this, controls_->control(idImport), transport_);
-    menu_->setKeyControl(ctx_.key);
-    postCommand(this, kCmdFinishStartup);
+    key_ = new KeyControl(this, controls_->control(idImport), transport_);
+    menu_->setKeyControl(key_);
+    QMetaObject::invokeMethod(this, &EditorDialog::finishStartup, Qt::QueuedConnection);
 }
 
 EditorDialog::~EditorDialog() {
     show_.reset();
     clock_->stop();
     transport_.close();
+    // The services outlive the window: nothing of it may be called back.
+    transport_.setMidiFactory({});
+    transport_.setMediaFactory({});
+    transport_.setWaveSongEnded({});
+    document_.clearListeners();
 }
 
 void EditorDialog::connectButtons() {
@@ -210,6 +195,110 @@ void EditorDialog::connectButtons() {
     });
 }
 
+void EditorDialog::connectClock() {
+    // The line and the time line follow the clock.
+    connect(clock_.get(), &SongClock::started, this, [this](int units) {
+        lines_->restartClosingTexts();
+        timeline_->clockStarted(units);
+    });
+    connect(clock_.get(), &SongClock::stepped, this, [this](int units) {
+        if (!timeline_->keepsLine()) lines_->showAt(units);
+        timeline_->clockStep(units);
+    });
+}
+
+void EditorDialog::connectFiles() {
+    LyricFiles* files = files_.get();
+    connect(files, &LyricFiles::songClosing, this, [this] { clock_->stop(); });
+    connect(files, &LyricFiles::songReopened, this, [this](bool playing) {
+        // The song comes back where it was, with the time line where the user left it.
+        const int viewOrigin = timeline_->viewOrigin();
+        songs_->afterSongOpened();
+        timeline_->setViewOrigin(viewOrigin);
+        if (playing) {
+            panel_->started();
+        } else {
+            panel_->pause();
+        }
+    });
+    connect(files, &LyricFiles::lyricReplaced, this, &EditorDialog::showLyric);
+    connect(files, &LyricFiles::pauseAsked, panel_.get(), &TransportPanel::pause);
+    connect(files, &LyricFiles::playAsked, panel_.get(), &TransportPanel::play);
+    connect(files, &LyricFiles::hint, this, [this](const QString& text) { hints_->flash(text); });
+}
+
+void EditorDialog::connectSongs() {
+    SongSwitch* songs = songs_.get();
+    connect(songs, &SongSwitch::songStopping, this, [this] { clock_->stop(); });
+    connect(songs, &SongSwitch::songPlaying, panel_.get(), &TransportPanel::started);
+    connect(songs, &SongSwitch::songShown, this, &EditorDialog::showOpenedSong);
+    connect(songs, &SongSwitch::areasChanged, this, [this] {
+        computeAreas();
+        placeSubtitle();
+    });
+    connect(songs, &SongSwitch::lyricRedrawn, this, [this] { lines_->invalidate(); });
+    connect(songs, &SongSwitch::lyricCleared, this, [this] { editor_->refillLineList(); });
+    connect(songs, &SongSwitch::lyricLoaded, this, [this] {
+        editor_->refillLineList();
+        editor_->updateActionButtons();
+    });
+    connect(songs, &SongSwitch::captureChanged, this, [this](WaveInCapture* capture) {
+        timeline_->setLevelsByCapture(capture != nullptr);
+        clock_->setCapture(capture);
+    });
+}
+
+void EditorDialog::connectShow() {
+    ShowBridge* show = show_.get();
+    connect(show, &ShowBridge::entering, this, [this] { clock_->stop(); });
+    connect(show, &ShowBridge::playAsked, panel_.get(), &TransportPanel::play);
+    connect(show, &ShowBridge::pauseAsked, panel_.get(), &TransportPanel::pause);
+    connect(show, &ShowBridge::seekAsked, panel_.get(), &TransportPanel::seek);
+    connect(show, &ShowBridge::lyricCleared, this, [this] { editor_->refillLineList(); });
+    connect(show, &ShowBridge::nextSongChosen, this, [this] { songs_->openSelectedSong(true); });
+    connect(show, &ShowBridge::songListAsked, files_.get(), &LyricFiles::openSongList);
+    connect(show, &ShowBridge::editorReturned, this, &EditorDialog::editorReturned);
+}
+
+void EditorDialog::editorReturned() {
+    relayout();
+    lines_->invalidate();
+    subtitle_->setPaused(false);
+    update();
+    activateWindow();
+    if (panel_->playing()) {
+        controls_->pauseButton()->setFocus();
+        restartClockLater();
+    } else {
+        // Paused in the show, the song stands where the show left it: the
+        // clock, the line and the time line show that, not where the editor
+        // last looked.
+        const int units = transport_.positionUnits();
+        clock_->showPosition(units);
+        lines_->showAt(units);
+        timeline_->followSeek(units);
+        editor_->updateActionButtons();
+    }
+}
+
+void EditorDialog::restartClockLater() {
+    QMetaObject::invokeMethod(clock_.get(), &SongClock::start, Qt::QueuedConnection);
+}
+
+void EditorDialog::showOpenedSong() {
+    panel_->updateSpeedRadios();
+    editor_->refillLineList();
+    lines_->invalidate();
+    timeline_->setViewOrigin(0);
+    update();
+}
+
+void EditorDialog::computeAreas() {
+    timeline_->layout(rect(), controls_->control(idSeparator)->geometry(), controls_->control(idPresent)->y(),
+                      QSize(transport_.videoWidth(), transport_.videoHeight()));
+    songs_->placeVideo(timeline_->videoRect());
+}
+
 void EditorDialog::connectPanel() {
     TransportPanel* panel = panel_.get();
     connect(panel, &TransportPanel::buttonActed, this, [this] { editor_->buttonAction(); });
@@ -219,6 +308,7 @@ void EditorDialog::connectPanel() {
         editor_->songStarted();
     });
     connect(panel, &TransportPanel::playStarted, this, [this] { show_->songStarted(); });
+    connect(panel, &TransportPanel::clockRestartAsked, this, &EditorDialog::restartClockLater);
     connect(panel, &TransportPanel::seeked, this, [this](int units) {
         editor_->updateActionButtons();
         clock_->showPosition(units);
@@ -227,7 +317,7 @@ void EditorDialog::connectPanel() {
     connect(panel, &TransportPanel::seekFailed, this, [this] { songs_->songEnded(); });
     connect(panel, &TransportPanel::sliderMoved, this, [this](int units) { timeline_->followSeek(units); });
     connect(panel, &TransportPanel::songSettingsShown, this, [this] {
-        if (ctx_.key) ctx_.key->refresh();
+        if (key_) key_->refresh();
     });
     connect(panel, &TransportPanel::doubleScaleToggled, this, [this](bool on) {
         const int cs = transport_.positionUnits() / transport_.timeScale();
@@ -244,6 +334,22 @@ void EditorDialog::connectPanel() {
         panel_->restartPlay();
         update();
     });
+}
+
+void EditorDialog::connectLineEditor() {
+    LineEditor* e = editor_.get();
+    TransportPanel* panel = panel_.get();
+    connect(e, &LineEditor::seekAsked, panel, &TransportPanel::seek);
+    connect(e, &LineEditor::playAsked, panel, &TransportPanel::play);
+    connect(e, &LineEditor::pauseAsked, panel, &TransportPanel::pause);
+    connect(e, &LineEditor::resumeLaterAsked, panel, &TransportPanel::resumeLater);
+    connect(e, &LineEditor::resumeCancelled, panel, &TransportPanel::stopResume);
+    connect(e, &LineEditor::slowReplayAsked, panel, &TransportPanel::startSlowReplay);
+    connect(e, &LineEditor::slowReplayEnded, panel, &TransportPanel::endSlowReplay);
+    connect(e, &LineEditor::viewOriginAsked, this, [this](int units) { timeline_->setViewOrigin(units); });
+    connect(e, &LineEditor::lyricRedrawn, this, [this] { lines_->invalidate(); });
+    connect(e, &LineEditor::lineListRefilled, this, [this] { files_->updateSaveButton(); });
+    connect(e, &LineEditor::hint, this, [this](const QString& text) { hints_->flash(text); });
 }
 
 void EditorDialog::connectMenu() {
@@ -272,8 +378,8 @@ void EditorDialog::connectKeys() {
         panel_->playOrPause();
         editor_->buttonAction();
     });
-    connect(keys, &EditorKeys::keyStepPressed, this, [this](int semitones) { ctx_.key->step(semitones); });
-    connect(keys, &EditorKeys::keyResetPressed, this, [this] { ctx_.key->reset(); });
+    connect(keys, &EditorKeys::keyStepPressed, this, [this](int semitones) { key_->step(semitones); });
+    connect(keys, &EditorKeys::keyResetPressed, this, [this] { key_->reset(); });
     connect(keys, &EditorKeys::shiftPressed, this, [this](int cs) { editor_->shiftLines(false, cs); });
     connect(keys, &EditorKeys::viewStepPressed, this,
             [this](bool left) { timeline_->viewButton(left ? ViewButton::Left : ViewButton::Right); });
@@ -285,7 +391,7 @@ bool EditorDialog::undo() { return editor_->mode() == EditMode::None && history_
 
 bool EditorDialog::redo() { return editor_->mode() == EditMode::None && history_->redo(); }
 
-void EditorDialog::lyricRestored() {
+void EditorDialog::showLyric() {
     // The lyric changed under the sync run: the next tap starts a new one.
     editor_->startSyncRun();
     editor_->refillLineList();
@@ -335,22 +441,15 @@ void EditorDialog::customEvent(QEvent* event) {
 
 void EditorDialog::runCommand(uint32_t id) {
     switch (id) {
-        case kCmdFinishStartup: finishStartup(); break;
-        case kCmdHandOver: handOver(); break;
-        case kCmdResumeTimer: panel_->play(); break;
         case kCmdSlowReplayEnd: panel_->slowReplayTimeUp(); break;
-        case kCmdClockLoop: clock_->start(); break;
-        case kCmdPendingRequest: clock_->runPendingRequest(); break;
         case kCmdSliderDown: panel_->sliderDown(); break;
         case kCmdSliderDrag: panel_->sliderDrag(); break;
         case kCmdSliderUp: panel_->sliderUp(); break;
         case kCmdWaveEnded:
         case kCmdMidiPlayedOff: songs_->songEnded(); break;
-        case kCmdAfterFailedSong: songs_->afterFailedSong(); break;
         case kCmdVolumeUp: panel_->stepVolume(kVolumeStep); break;
         case kCmdVolumeDown: panel_->stepVolume(-kVolumeStep); break;
         case kCmdSubtitleFont: chooseSubtitleFont(); break;
-        case kCmdStartPresentation: show_->startRequested(); break;
         case kCmdTogglePause: show_->togglePause(); break;
         case kCmdRestartSong: show_->restartSong(); break;
         case kCmdBackToEditor: show_->backToEditor(); break;
@@ -359,10 +458,9 @@ void EditorDialog::runCommand(uint32_t id) {
         case kCmdExportVideo: show_->runOutsideShow([this] { exportVideo(); }); break;
         case kCmdExit: show_->exitProgram(); break;
         case kCmdOtherPictures: show_->otherPictures(); break;
-        case kCmdKeyUp: ctx_.key->step(+1); break;
-        case kCmdKeyDown: ctx_.key->step(-1); break;
-        case kCmdKeyReset: ctx_.key->reset(); break;
-        case kCmdExchange: files_->exchange(); break;
+        case kCmdKeyUp: key_->step(+1); break;
+        case kCmdKeyDown: key_->step(-1); break;
+        case kCmdKeyReset: key_->reset(); break;
         default: break;
     }
 }
@@ -468,31 +566,7 @@ void EditorDialog::finishStartup() {
         show_->requestShow(true);
 }
 
-// A dialog over the editor finishes first: a save in progress must not find
-// another song under it.
-void EditorDialog::handOver() {
-    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this) {
-        QTimer::singleShot(kHandOverRetryMs, this, [this] { postCommand(this, kCmdHandOver); });
-        return;
-    }
-    std::vector<std::string> paths;
-    for (std::string& p : handedOver_)
-        if (std::find(paths.begin(), paths.end(), p) == paths.end()) paths.push_back(std::move(p));
-    handedOver_.clear();
-    if (!paths.empty()) {
-        openNamedFile(paths.front());
-        session_.addSongs({paths.begin() + 1, paths.end()}, false);
-    }
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
-}
-
-void EditorDialog::queueHandOver(const std::vector<std::string>& paths) {
-    if (paths.empty()) return;
-    handedOver_.insert(handedOver_.end(), paths.begin(), paths.end());
-    postCommand(this, kCmdHandOver);
-}
+void EditorDialog::addToSongList(const std::vector<std::string>& paths) { session_.addSongs(paths, false); }
 
 bool EditorDialog::shutdown() {
     panel_->stopResume();
@@ -567,7 +641,7 @@ void EditorDialog::relayout() {
         QWidget* separator = control(idSeparator);
         separator->move(separator->x(), splitGrowth(kSeparatorTop, height() - kEditorHeight, kSubtitleGrowthPercent));
     }
-    songs_->computeAreas();
+    computeAreas();
     placeSubtitle();
 }
 
@@ -589,7 +663,7 @@ void EditorDialog::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange || (show_ && show_->running())) return;
     relayout();
     update();
-    if (panel_->playing()) postCommand(this, kCmdClockLoop);
+    if (panel_->playing()) restartClockLater();
 }
 
 void EditorDialog::resizeEvent(QResizeEvent* event) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editor/core/lyric_document.h"
-#include "editor/editor_context.h"
+#include "editor/editor_services.h"
 #include "editor/editor_settings.h"
 #include "editor/editor_ids.h"
 #include "editor/layout_snapshot.h"
@@ -30,9 +30,11 @@ class EditHistory;
 class EditorControls;
 class EditorKeys;
 class HintStrip;
+class KeyControl;
 class LineDisplay;
 class LineEditor;
 class LyricFiles;
+class PictureScrambler;
 class Presentation;
 class ShowBridge;
 class SongClock;
@@ -46,11 +48,11 @@ class WindowMenu;
 class EditorDialog : public QDialog, public TipTextSource {
     Q_OBJECT
 public:
-    // programFolder holds a portable "Melnix.ini"; argument is the file named
-    // on the command line; demoSong the demonstration MIDI file. Without
-    // prompts the desktop's own boxes and dialogs ask.
-    EditorDialog(std::string programFolder, std::string argument, std::string demoSong,
-                 std::unique_ptr<Prompts> prompts = nullptr);
+    // The window works on services (the state, the lyric, the transport,
+    // the settings, the prompts) that outlive it. programFolder holds a
+    // portable "Melnix.ini"; argument is the file named on the command line;
+    // demoSong the demonstration MIDI file.
+    EditorDialog(EditorServices& services, std::string programFolder, std::string argument, std::string demoSong);
     ~EditorDialog() override;
 
     // Runs a command as if it had been posted (tests, and the second copy).
@@ -69,9 +71,8 @@ public:
     // Songs started with after the first file: they join the song list once
     // the saved one is read, behind the song that opens.
     void addToSongListAtStart(std::vector<std::string> paths) { moreStartFiles_ = std::move(paths); }
-    // Files another start handed over: the first of those waiting opens, the
-    // rest join the song list, in the order they came.
-    void queueHandOver(const std::vector<std::string>& paths);
+    // Songs that join the song list behind the open one.
+    void addToSongList(const std::vector<std::string>& paths);
     // A terminate signal (a logout, kill): every dialog and menu closes, the
     // state is saved without asking, and the program ends.
     void terminate();
@@ -129,12 +130,24 @@ protected:
 private:
     void connectButtons();
     void connectMenu();
+    void connectClock();
     void connectPanel();
+    void connectLineEditor();
+    void connectFiles();
+    void connectSongs();
+    void connectShow();
     void connectKeys();
-    // The lyric came back from the history: every view shows it again.
-    void lyricRestored();
+    // Another lyric (from the history, a file, an import): every view shows it.
+    void showLyric();
+    // A song opened, or none is open: the speeds, lines and time line show it.
+    void showOpenedSong();
+    // The show gave the window back.
+    void editorReturned();
+    // The areas of the window and the song's picture.
+    void computeAreas();
+    // The clock starts once the events waiting now are handled.
+    void restartClockLater();
     void finishStartup();
-    void handOver();
     bool shutdown();  // false when the user stays
     void saveStateAndRelease();
     // The window was resized or changed state: the parts follow.
@@ -147,21 +160,20 @@ private:
     std::string argument_;
     std::string demoSong_;
     std::vector<std::string> moreStartFiles_;
-    std::vector<std::string> handedOver_;  // handed over by other starts, not yet taken
-    std::unique_ptr<Prompts> prompts_;
-
-    AppState state_;
-    LyricDocument document_;
-    Transport transport_;
-    RecordArray<NoteSpan> noteList_{1000};
+    Prompts* prompts_;
+    AppState& state_;
+    LyricDocument& document_;
+    Transport& transport_;
+    RecordArray<NoteSpan>& noteList_;
+    EditorSettings& settings_;
     LayoutSnapshot layout_;
-    EditorSettings settings_;
-    EditorContext ctx_;
+    std::unique_ptr<PictureScrambler> scrambler_;
+    // The song switch uses the controls from the start.
+    std::unique_ptr<EditorControls> controls_;
     // The song list opens songs through it, so it comes before the session.
     std::unique_ptr<SongSwitch> songs_;
     SongSession session_;
 
-    std::unique_ptr<EditorControls> controls_;
     std::unique_ptr<TimelineView> timeline_;
     SubtitleWindow* subtitle_ = nullptr;
     std::unique_ptr<TransportPanel> panel_;
@@ -174,6 +186,7 @@ private:
     std::unique_ptr<EditHistory> history_;
     std::unique_ptr<EditorKeys> keys_;
     WindowMenu* menu_ = nullptr;
+    KeyControl* key_ = nullptr;  // a child of the window
     TipWatcher* tipWatcher_ = nullptr;
     bool exiting_ = false;
 };

@@ -14,12 +14,7 @@
 
 #include "editor/core/action_enabling.h"
 #include "editor/core/lyric_document.h"
-#include "editor/editor_context.h"
 #include "editor/editor_controls.h"
-#include "editor/hint_strip.h"
-#include "editor/line_display.h"
-#include "editor/lyric_files.h"
-#include "editor/transport_panel.h"
 #include "lyrics/lyric_text.h"
 #include "playback/core/transport.h"
 #include "sync/line_edits.h"
@@ -37,23 +32,24 @@ const char* const kModeNames[] = {QT_TRANSLATE_NOOP("EditHistory", "添加"), QT
 
 }  // namespace
 
-LineEditor::LineEditor(EditorContext& ctx) : ctx_(ctx) {}
+LineEditor::LineEditor(QWidget& window, LyricDocument& document, Transport& transport, EditorControls& controls)
+    : window_(window), document_(document), transport_(transport), controls_(controls) {}
 
 void LineEditor::connectControls() {
-    EditorControls& c = *ctx_.controls;
+    EditorControls& c = controls_;
     for (int i = 0; i < 6; ++i) {
         connect(c.button(kActionIds[i]), &QAbstractButton::clicked, this, [this, i] {
-            ctx_.panel->stopResume();
+            emit resumeCancelled();
             enter(static_cast<EditMode>(i));
         });
         connect(c.button(kConfirmIds[i]), &QAbstractButton::clicked, this, [this] {
-            ctx_.panel->stopResume();
+            emit resumeCancelled();
             confirm();
             buttonAction();
         });
     }
     connect(c.button(idCancel), &QAbstractButton::clicked, this, [this] {
-        ctx_.panel->stopResume();
+        emit resumeCancelled();
         cancel();
         buttonAction();
     });
@@ -67,22 +63,22 @@ void LineEditor::connectControls() {
 }
 
 void LineEditor::buttonAction() {
-    if (mode_ == EditMode::None) ctx_.controls->pauseButton()->setFocus();
+    if (mode_ == EditMode::None) controls_.pauseButton()->setFocus();
 }
 
 void LineEditor::songStarted() {
     syncButton_.startRun();
-    if (const LyricLine* first = ctx_.document->sheet().lineAt(0))
-        ctx_.controls->lineBox()->setEditText(fromGbk(first->text));
+    if (const LyricLine* first = document_.sheet().lineAt(0))
+        controls_.lineBox()->setEditText(fromGbk(first->text));
 }
 
 void LineEditor::refillLineList() {
-    QComboBox* box = ctx_.controls->lineBox();
+    QComboBox* box = controls_.lineBox();
     const QString text = box->currentText();
     box->clear();
     const QIcon look = weakLines_.empty() ? QIcon() : box->style()->standardIcon(QStyle::SP_MessageBoxWarning);
     int i = 0;
-    for (const LyricLine& l : ctx_.document->sheet()) {
+    for (const LyricLine& l : document_.sheet()) {
         if (!l.text.empty()) {
             if (weakLine(i))
                 box->addItem(look, fromGbk(l.text));
@@ -92,45 +88,45 @@ void LineEditor::refillLineList() {
         ++i;
     }
     box->setEditText(text);
-    ctx_.files->updateSaveButton();
+    emit lineListRefilled();
 }
 
 void LineEditor::markWeakLines(const std::vector<int>& lines) {
     weakLines_.clear();
-    const LyricSheet& sheet = ctx_.document->sheet();
+    const LyricSheet& sheet = document_.sheet();
     for (int i : lines)
         if (const LyricLine* l = sheet.lineAt(i)) weakLines_.emplace_back(i, l->text);
     refillLineList();
 }
 
 bool LineEditor::weakLine(int line) const {
-    const LyricLine* l = ctx_.document->sheet().lineAt(line);
+    const LyricLine* l = document_.sheet().lineAt(line);
     for (const auto& [i, text] : weakLines_)
         if (i == line && l && l->text == text) return true;
     return false;
 }
 
 int LineEditor::lineAtPosition() {
-    const Transport& t = *ctx_.transport;
-    return LineForEdit(ctx_.document->sheet(), t.positionUnits(), t.timeScale());
+    const Transport& t = transport_;
+    return LineForEdit(document_.sheet(), t.positionUnits(), t.timeScale());
 }
 
 void LineEditor::updateActionButtons() {
     if (mode_ != EditMode::None) return;
     const int line = lineAtPosition();
-    const LyricSheet& sheet = ctx_.document->sheet();
-    ctx_.controls->enableLineActions(actionEnabling(sheet, line));
+    const LyricSheet& sheet = document_.sheet();
+    controls_.enableLineActions(actionEnabling(sheet, line));
     const LyricLine* l = sheet.lineAt(line);
-    ctx_.controls->lineBox()->setEditText(l ? fromGbk(l->text) : QString());
+    controls_.lineBox()->setEditText(l ? fromGbk(l->text) : QString());
 }
 
 void LineEditor::enter(EditMode mode) {
     if (mode_ != EditMode::None || mode == EditMode::None) return;
-    playingBeforeEdit_ = ctx_.panel->playing();
-    ctx_.panel->pause();
-    editPosition_ = ctx_.transport->positionUnits();
-    const EditSpot spot{editPosition_, ctx_.transport->timeScale()};
-    LyricSheet& sheet = ctx_.document->sheet();
+    playingBeforeEdit_ = transport_.playState() == PlayState::Playing;
+    emit pauseAsked();
+    editPosition_ = transport_.positionUnits();
+    const EditSpot spot{editPosition_, transport_.timeScale()};
+    LyricSheet& sheet = document_.sheet();
     const int lineIndex = LineForEdit(sheet, editPosition_, spot.timeScale);
     const LyricLine* line = sheet.lineAt(lineIndex);
     const LyricLine* next = sheet.lineAt(lineIndex + 1);
@@ -163,7 +159,7 @@ void LineEditor::enter(EditMode mode) {
         case EditMode::None: return;
     }
     mode_ = mode;
-    EditorControls& c = *ctx_.controls;
+    EditorControls& c = controls_;
     c.showEditButtons(mode);
     for (int id : {idImport, idOpenList, idPresent, idSave}) c.control(id)->setEnabled(false);
     c.setTransportEnabled(false);
@@ -181,7 +177,7 @@ void LineEditor::enter(EditMode mode) {
 
 void LineEditor::leave() {
     if (mode_ == EditMode::None) return;
-    EditorControls& c = *ctx_.controls;
+    EditorControls& c = controls_;
     c.showEditButtons(EditMode::None);
     mode_ = EditMode::None;
     for (int id : {idImport, idOpenList, idPresent}) c.control(id)->setEnabled(true);
@@ -192,10 +188,10 @@ void LineEditor::leave() {
 
 void LineEditor::confirm() {
     if (mode_ == EditMode::None) return;
-    const EditSpot spot{editPosition_, ctx_.transport->timeScale()};
-    const std::string text = toGbk(ctx_.controls->lineBox()->currentText());
+    const EditSpot spot{editPosition_, transport_.timeScale()};
+    const std::string text = toGbk(controls_.lineBox()->currentText());
     const EditMode mode = mode_;
-    LyricDocument& doc = *ctx_.document;
+    LyricDocument& doc = document_;
     doc.beginChange(kModeNames[static_cast<int>(mode)]);
     LyricSheet& sheet = doc.sheet();
     EditResult r;
@@ -216,38 +212,38 @@ void LineEditor::confirm() {
 }
 
 void LineEditor::cancel() {
-    const EditResult r = cancelEdit(EditSpot{editPosition_, ctx_.transport->timeScale()});
+    const EditResult r = cancelEdit(EditSpot{editPosition_, transport_.timeScale()});
     leave();
     apply(r);
 }
 
 void LineEditor::apply(const EditResult& r) {
-    if (ctx_.document->takeHeldBack())
-        ctx_.hints->flash(QCoreApplication::translate("EditorDialog", "已到相邻歌词的限度 (后续歌词不跟随)"));
+    if (document_.takeHeldBack())
+        emit hint(QCoreApplication::translate("EditorDialog", "已到相邻歌词的限度 (后续歌词不跟随)"));
     if (r.refresh & kRefreshLineList) refillLineList();
-    if (r.viewOrigin >= 0) ctx_.timeline->setViewOrigin(r.viewOrigin);
-    if (r.seekUnits >= 0) ctx_.panel->seek(r.seekUnits);
-    ctx_.lines->invalidate();
+    if (r.viewOrigin >= 0) emit viewOriginAsked(r.viewOrigin);
+    if (r.seekUnits >= 0) emit seekAsked(r.seekUnits);
+    emit lyricRedrawn();
     switch (r.transport) {
-        case TransportAction::Play: ctx_.panel->play(); break;
-        case TransportAction::Pause: ctx_.panel->pause(); break;
+        case TransportAction::Play: emit playAsked(); break;
+        case TransportAction::Pause: emit pauseAsked(); break;
         case TransportAction::PauseThenResume:
-            ctx_.panel->pause();
-            ctx_.panel->resumeLater();
+            emit pauseAsked();
+            emit resumeLaterAsked();
             break;
         case TransportAction::Resume:
-            if (playingBeforeEdit_) ctx_.panel->play();
+            if (playingBeforeEdit_) emit playAsked();
             break;
         case TransportAction::Keep: break;
     }
-    if (r.slowReplay) ctx_.panel->startSlowReplay();
+    if (r.slowReplay) emit slowReplayAsked();
     updateActionButtons();
-    ctx_.window->update();
+    window_.update();
 }
 
 void LineEditor::changePlacement(int delta) {
     const int line = lineAtPosition();
-    const bool changed = ctx_.document->change(QT_TRANSLATE_NOOP("EditHistory", "位置"), [&](LyricSheet& sheet) {
+    const bool changed = document_.change(QT_TRANSLATE_NOOP("EditHistory", "位置"), [&](LyricSheet& sheet) {
         LyricLine* l = sheet.lineAt(line);
         if (!l) return false;
         if (delta <= 0) {
@@ -258,20 +254,20 @@ void LineEditor::changePlacement(int delta) {
         return true;
     });
     if (!changed) return;
-    ctx_.lines->invalidate();
-    ctx_.window->update();
+    emit lyricRedrawn();
+    window_.update();
 }
 
 void LineEditor::syncPressed() {
     // A hold whose release never came ends as a tap.
     if (holding_) {
         holding_ = false;
-        syncButton_.release(ctx_.document->sheet(), -1);
-        ctx_.document->endChange(true, syncButton_.syncLine);
+        syncButton_.release(document_.sheet(), -1);
+        document_.endChange(true, syncButton_.syncLine);
     }
-    ctx_.panel->stopResume();
-    const int t = ctx_.transport->positionUnits() / ctx_.transport->timeScale();
-    LyricDocument& doc = *ctx_.document;
+    emit resumeCancelled();
+    const int t = transport_.positionUnits() / transport_.timeScale();
+    LyricDocument& doc = document_;
     doc.beginChange(QT_TRANSLATE_NOOP("EditHistory", "同步"));
     const EditResult r = syncButton_.press(doc.sheet(), t);
     if (r.modified && syncButton_.mayHoldLineEnd()) {
@@ -284,17 +280,17 @@ void LineEditor::syncPressed() {
 }
 
 void LineEditor::stepBack() {
-    if (syncButton_.stepBack(ctx_.document->sheet()))
-        ctx_.hints->flash(QCoreApplication::translate("EditorDialog", "退回一字: 下一次同步重新确定刚才那个字的时间"));
+    if (syncButton_.stepBack(document_.sheet()))
+        emit hint(QCoreApplication::translate("EditorDialog", "退回一字: 下一次同步重新确定刚才那个字的时间"));
 }
 
 void LineEditor::shiftLines(bool wholeLyric, int deltaCs) {
-    if (mode_ != EditMode::None || ctx_.document->changing()) return;
+    if (mode_ != EditMode::None || document_.changing()) return;
     const int first = wholeLyric ? 0 : std::max(0, lineAtPosition());
-    if (!ctx_.document->sheet().lineAt(first)) return;
+    if (!document_.sheet().lineAt(first)) return;
     ShiftResult r;
-    ctx_.document->change(wholeLyric ? QT_TRANSLATE_NOOP("EditHistory", "整体移动") : QT_TRANSLATE_NOOP("EditHistory", "移动本句及以后"), [&](LyricSheet& sheet) {
-        r = shiftBlockFrom(sheet, first, deltaCs, ctx_.transport->lengthCs());
+    document_.change(wholeLyric ? QT_TRANSLATE_NOOP("EditHistory", "整体移动") : QT_TRANSLATE_NOOP("EditHistory", "移动本句及以后"), [&](LyricSheet& sheet) {
+        r = shiftBlockFrom(sheet, first, deltaCs, transport_.lengthCs());
         return r.applied != 0;
     });
     const QString seconds = QString::number(std::abs(r.applied) / 100.0, 'f', 2);
@@ -303,15 +299,15 @@ void LineEditor::shiftLines(bool wholeLyric, int deltaCs) {
                                   : QCoreApplication::translate("EditorDialog", "歌词已%1 %2 秒")
                                         .arg(QCoreApplication::translate("EditorDialog", direction), seconds);
     if (r.limited && r.applied != 0) text += QCoreApplication::translate("EditorDialog", " (已到限度)");
-    ctx_.hints->flash(text);
+    emit hint(text);
     EditResult shown;
     shown.refresh = kRefreshLineList;
     apply(shown);
 }
 
 void LineEditor::syncReleased() {
-    const int t = ctx_.transport->positionUnits() / ctx_.transport->timeScale();
-    LyricDocument& doc = *ctx_.document;
+    const int t = transport_.positionUnits() / transport_.timeScale();
+    LyricDocument& doc = document_;
     if (!holding_) {
         syncButton_.release(doc.sheet(), t);  // only notes the time
         return;
@@ -335,17 +331,17 @@ bool LineEditor::lineBoxKey(QKeyEvent* key) {
             return true;
         case Qt::Key_Tab: return true;
         case Qt::Key_Up:
-        case Qt::Key_Down: ctx_.controls->lineBox()->showPopup(); return true;
+        case Qt::Key_Down: controls_.lineBox()->showPopup(); return true;
         default: return false;
     }
 }
 
-bool LineEditor::timelineTransportEnabled() const { return ctx_.controls->transportEnabled(); }
-bool LineEditor::timelineMelodyAlone() const { return ctx_.panel->melodyAlone(); }
-void LineEditor::timelineSeek(int units) { ctx_.panel->seek(units); }
-void LineEditor::timelinePause() { ctx_.panel->pause(); }
-void LineEditor::timelinePlay() { ctx_.panel->play(); }
-void LineEditor::timelineStopResumeTimer() { ctx_.panel->stopResume(); }
-void LineEditor::timelineEndSlowReplay() { ctx_.panel->endSlowReplay(); }
+bool LineEditor::timelineTransportEnabled() const { return controls_.transportEnabled(); }
+bool LineEditor::timelineMelodyAlone() const { return transport_.playsMelodyAlone(); }
+void LineEditor::timelineSeek(int units) { emit seekAsked(units); }
+void LineEditor::timelinePause() { emit pauseAsked(); }
+void LineEditor::timelinePlay() { emit playAsked(); }
+void LineEditor::timelineStopResumeTimer() { emit resumeCancelled(); }
+void LineEditor::timelineEndSlowReplay() { emit slowReplayEnded(); }
 
 }  // namespace melnix

@@ -3,7 +3,8 @@
 // Editing and timing the lyric line by line: the edit modes with the line
 // box (add, modify, delete, split, merge, reference), the placement of a
 // line, the sync button, and what a timing gesture of the time line asks
-// for once it has changed the lyric.
+// for once it has changed the lyric. What the song, the views and the hint
+// strip should do is asked for through signals.
 
 #include <QObject>
 #include <string>
@@ -16,14 +17,18 @@
 #include "sync/sync_button.h"
 
 class QKeyEvent;
+class QWidget;
 
 namespace melnix {
 
-struct EditorContext;
+class EditorControls;
+class LyricDocument;
+class Transport;
 
 class LineEditor : public QObject, public TimelineHost {
+    Q_OBJECT
 public:
-    explicit LineEditor(EditorContext& ctx);
+    LineEditor(QWidget& window, LyricDocument& document, Transport& transport, EditorControls& controls);
 
     // Wires the action, confirm, cancel and sync buttons and the line box.
     void connectControls();
@@ -71,10 +76,33 @@ public:
     void timelineEndSlowReplay() override;
     bool timelineLineWeak(int line) const override { return weakLine(line); }
 
+signals:
+    // What the song should do after an edit or a gesture.
+    void seekAsked(int units);
+    void playAsked();
+    void pauseAsked();
+    // Paused now, playing again two seconds later.
+    void resumeLaterAsked();
+    // A button or key of the line editor was used: no resume pending.
+    void resumeCancelled();
+    void slowReplayAsked();
+    void slowReplayEnded();
+    // The time line should show from units on.
+    void viewOriginAsked(int units);
+    // The lyric as shown changed: the line is drawn again.
+    void lyricRedrawn();
+    // The line list was filled again from the lyric.
+    void lineListRefilled();
+    // A short message for the hint strip.
+    void hint(const QString& text);
+
 private:
     void leave();
 
-    EditorContext& ctx_;
+    QWidget& window_;
+    LyricDocument& document_;
+    Transport& transport_;
+    EditorControls& controls_;
     EditMode mode_ = EditMode::None;
     int editPosition_ = 0;
     // Lines the automatic timing was unsure of, by index and the text they

@@ -15,16 +15,8 @@
 #include "dialogs/save_dialog.h"
 #include "dialogs/song_list_dialog.h"
 #include "editor/core/lyric_document.h"
-#include "editor/editor_context.h"
 #include "editor/editor_controls.h"
 #include "editor/editor_text.h"
-#include "editor/hint_strip.h"
-#include "editor/line_display.h"
-#include "editor/line_editor.h"
-#include "editor/show_bridge.h"
-#include "editor/song_clock.h"
-#include "editor/song_switch.h"
-#include "editor/transport_panel.h"
 #include "common/safe_save.h"
 #include "export/core/song_credits.h"
 #include "lyrics/lyric_export.h"
@@ -63,12 +55,23 @@ QString storeFailureText(const StoreError& error) {
 
 }  // namespace
 
-LyricFiles::LyricFiles(EditorContext& ctx) : ctx_(ctx) {}
+LyricFiles::LyricFiles(QWidget& window, Prompts& prompts, AppState& state, LyricDocument& document,
+                       SongSession& session, Transport& transport, EditorControls& controls,
+                       PictureScrambler& scrambler, std::function<bool()> editing)
+    : window_(window),
+      prompts_(prompts),
+      state_(state),
+      document_(document),
+      session_(session),
+      transport_(transport),
+      controls_(controls),
+      scrambler_(scrambler),
+      editing_(std::move(editing)) {}
 
 bool LyricFiles::confirmUnsavedLyrics() {
-    const LyricDocument& doc = *ctx_.document;
+    const LyricDocument& doc = document_;
     if (!doc.modified() || doc.sheet().empty()) return true;
-    const Answer answer = ctx_.prompts->ask(ctx_.window, EditorText::tr("修改的歌词尚未存盘,你需要存盘吗？"), EditorText::tr("Melnix"), true,
+    const Answer answer = prompts_.ask(&window_, EditorText::tr("修改的歌词尚未存盘,你需要存盘吗？"), EditorText::tr("Melnix"), true,
                                             Answer::Yes);
     if (answer == Answer::Cancel) return false;
     if (answer == Answer::Yes) save();
@@ -76,22 +79,22 @@ bool LyricFiles::confirmUnsavedLyrics() {
 }
 
 void LyricFiles::updateSaveButton() {
-    QAbstractButton* save = ctx_.controls->button(idSave);
-    save->setText(ctx_.document->modified() ? EditorText::tr("保存") : EditorText::tr("导出"));
-    save->setEnabled(!ctx_.document->sheet().empty() && ctx_.editor->mode() == EditMode::None);
+    QAbstractButton* save = controls_.button(idSave);
+    save->setText(document_.modified() ? EditorText::tr("保存") : EditorText::tr("导出"));
+    save->setEnabled(!document_.sheet().empty() && !editing_());
 }
 
 void LyricFiles::save() {
-    if (ctx_.document->sheet().empty()) return;
-    SongEntry& current = ctx_.state->list.current;
+    if (document_.sheet().empty()) return;
+    SongEntry& current = state_.list.current;
     const std::string song = current.songPath;
     for (;;) {
         // A song whose container has no room after its sound keeps its lyric beside it.
         const std::string lyricPath = current.hasLyricFile()           ? current.lyricRef
                                       : !songCanCarryTailLyric(song) ? lyricFileBeside(song)
                                                                      : std::string();
-        SaveDialog dialog(ctx_.window, displayPath(song), displayPath(lyricFileBeside(lyricPath)));
-        ctx_.prompts->runDialog(dialog);
+        SaveDialog dialog(&window_, displayPath(song), displayPath(lyricFileBeside(lyricPath)));
+        prompts_.runDialog(dialog);
         const SaveChoice choice = dialog.choice();
         if (choice == SaveChoice::Cancel) return;
         if (choice == SaveChoice::SongTail) {
@@ -110,7 +113,7 @@ void LyricFiles::save() {
                                     " (*.lrc *.LRC);;" + elrc + ";;" + EditorText::tr("ASS 卡拉OK字幕") +
                                     " (*.ass *.ASS);;" + EditorText::tr("UltraStar 歌曲") + " (*.txt *.TXT)";
             QString picked;
-            const QString chosen = ctx_.prompts->saveFileName(ctx_.window, EditorText::tr("请给出保存歌词的文件名"),
+            const QString chosen = prompts_.saveFileName(&window_, EditorText::tr("请给出保存歌词的文件名"),
                                                               displayPath(start), filters, QString(), &picked);
             if (chosen.isEmpty()) {
                 current.lyricRef.clear();
@@ -128,96 +131,89 @@ void LyricFiles::save() {
 }
 
 bool LyricFiles::storeInSongTail() {
-    const std::string song = ctx_.state->list.current.songPath;
-    Transport& t = *ctx_.transport;
+    const std::string song = state_.list.current.songPath;
+    Transport& t = transport_;
     const int at = t.positionUnits();
     const bool wasPlaying = t.playState() == PlayState::Playing;
-    ctx_.clock->stop();
+    emit songClosing();
     t.close();
     StoreError error;
-    const bool ok = melnix::storeInSongTail(song, ctx_.document->sheet(), &error);
+    const bool ok = melnix::storeInSongTail(song, document_.sheet(), &error);
     if (ok) {
-        ctx_.document->saved();
-        ctx_.state->list.setCurrentLyricFlag(true);
-        ctx_.hints->flash(EditorText::tr("歌词已保存在歌曲文件的尾部: %1").arg(displayPath(song)));
+        document_.saved();
+        state_.list.setCurrentLyricFlag(true);
+        emit hint(EditorText::tr("歌词已保存在歌曲文件的尾部: %1").arg(displayPath(song)));
     } else {
-        ctx_.prompts->error(ctx_.window,
+        prompts_.error(&window_,
                             displayPath(song) + "\n\n" + storeFailureText(error) + "\n" +
                                 EditorText::tr("歌词仍可用“另存为其他文件”保存到 .MLX 文件中。"),
                             EditorText::tr("保存到下列文件时，出现错误，保存失败!"));
     }
     // The song comes back where it was, with its measured levels and the
     // time line where the user left it.
-    const int viewOrigin = ctx_.timeline->viewOrigin();
-    if (t.openSong(song, ctx_.document->sheet().songDataLength, true)) {
+    if (t.openSong(song, document_.sheet().songDataLength, true)) {
         t.seekUnits(at);
-        ctx_.songs->afterSongOpened();
-        ctx_.timeline->setViewOrigin(viewOrigin);
-        if (wasPlaying) {
-            ctx_.panel->started();
-        } else {
-            ctx_.panel->pause();
-        }
+        emit songReopened(wasPlaying);
     }
     return ok;
 }
 
 bool LyricFiles::exportLyricFile(const std::string& path, ExportFormat format) {
-    const std::string song = ctx_.state->list.current.songPath;
+    const std::string song = state_.list.current.songPath;
     const SongCredits credits = readSongCredits(song);
     ExportInfo info;
     info.title = credits.title;
     info.artist = credits.artist;
     info.songFile = fileNameOf(song);
-    const std::string text = exportLyrics(ctx_.document->sheet(), format, info);
+    const std::string text = exportLyrics(document_.sheet(), format, info);
     // Whole or not at all: a full disk leaves the file that was there.
     SafeSave out;
     if (!out.begin(path) || !out.file().write(text) || !out.commit()) {
         const int err = out.lastErrno() ? out.lastErrno() : out.file().lastErrno();
-        ctx_.prompts->error(ctx_.window, displayPath(path) + "\n\n" + QString::fromLocal8Bit(std::strerror(err)),
+        prompts_.error(&window_, displayPath(path) + "\n\n" + QString::fromLocal8Bit(std::strerror(err)),
                             EditorText::tr("保存到下列文件时，出现错误，保存失败!"));
         return false;
     }
     // Not the lyric's own file: what it cannot hold is still unsaved.
-    ctx_.hints->flash(EditorText::tr("歌词已导出: %1").arg(displayPath(path)));
+    emit hint(EditorText::tr("歌词已导出: %1").arg(displayPath(path)));
     return true;
 }
 
 bool LyricFiles::storeInLyricFile(const std::string& path) {
     StoreError error;
-    SongEntry& current = ctx_.state->list.current;
+    SongEntry& current = state_.list.current;
     // File names are UTF-8 here; the block records the song's name as GBK text.
     const std::string songName = utf8ToGbk(fileNameOf(current.songPath));
-    if (!melnix::storeInLyricFile(path, ctx_.document->sheet(), ctx_.songs->lengthCs(), songName, &error)) {
-        ctx_.prompts->error(ctx_.window, displayPath(path) + "\n\n" + storeFailureText(error),
+    if (!melnix::storeInLyricFile(path, document_.sheet(), transport_.lengthCs(), songName, &error)) {
+        prompts_.error(&window_, displayPath(path) + "\n\n" + storeFailureText(error),
                             EditorText::tr("保存到下列文件时，出现错误，保存失败!"));
         return false;
     }
     current.lyricRef = path;
-    ctx_.state->list.storeCurrentLyricRef(ctx_.document->sheet());
-    ctx_.document->saved();
-    ctx_.hints->flash(EditorText::tr("歌词已保存到: %1").arg(displayPath(path)));
+    state_.list.storeCurrentLyricRef(document_.sheet());
+    document_.saved();
+    emit hint(EditorText::tr("歌词已保存到: %1").arg(displayPath(path)));
     return true;
 }
 
 void LyricFiles::import() {
     if (!confirmUnsavedLyrics()) return;
-    const std::string song = ctx_.state->list.current.songPath;
+    const std::string song = state_.list.current.songPath;
     QString textFile;
     for (;;) {
-        ImportDialog dialog(ctx_.document->sheet(), *ctx_.prompts, textFile, ctx_.window);
-        dialog.setLyricIsPlaceholder(ctx_.session->placeholderLyric() && !ctx_.document->modified());
-        ctx_.document->beginChange(QT_TRANSLATE_NOOP("EditHistory", "导入"));
+        ImportDialog dialog(document_.sheet(), prompts_, textFile, &window_);
+        dialog.setLyricIsPlaceholder(session_.placeholderLyric() && !document_.modified());
+        document_.beginChange(QT_TRANSLATE_NOOP("EditHistory", "导入"));
         const bool accepted = dialog.exec() == QDialog::Accepted;
         const bool took = accepted && dialog.importResult() != ImportResult::OpenLyricFile;
-        ctx_.document->endChange(took);
+        document_.endChange(took);
         if (!accepted) return;
         if (took) {
             takeImportedLines();
             return;
         }
-        const QString chosen = ctx_.prompts->openFileName(
-            ctx_.window, EditorText::tr("请打开相应的同步歌词文件"), displayPath(lyricFileBeside(song)),
+        const QString chosen = prompts_.openFileName(
+            &window_, EditorText::tr("请打开相应的同步歌词文件"), displayPath(lyricFileBeside(song)),
             EditorText::tr("同步歌词文件") + " (" + QString::fromLatin1(lyricFilePatterns(true, false)) + ");;" +
                 EditorText::tr("歌词文本") + " (" + QString::fromLatin1(lyricFilePatterns(false, true)) + ");;" +
                 EditorText::tr("所有文件") + " (*)");
@@ -236,11 +232,11 @@ void LyricFiles::importLyricFile(const std::string& path) {
     // Plain text: one lyric line per text line, with default times.
     std::vector<std::string> lines;
     if (!readTextFileLines(path, lines) || !checkEditLines(lines, false).ok) {
-        ctx_.prompts->error(ctx_.window, displayPath(path), EditorText::tr("下列文件打开失败"));
+        prompts_.error(&window_, displayPath(path), EditorText::tr("下列文件打开失败"));
         return;
     }
     breakLongLines(lines);
-    ctx_.document->change(QT_TRANSLATE_NOOP("EditHistory", "导入"), [&](LyricSheet& sheet) {
+    document_.change(QT_TRANSLATE_NOOP("EditHistory", "导入"), [&](LyricSheet& sheet) {
         takeEditLines(sheet, lines, true);
         return true;
     });
@@ -248,85 +244,82 @@ void LyricFiles::importLyricFile(const std::string& path) {
 }
 
 bool LyricFiles::openSyncedLyricFile(const std::string& path) {
-    LyricDocument& doc = *ctx_.document;
+    LyricDocument& doc = document_;
     const bool ok = openLyricFile(path, doc.sheet());
     if (ok) {
-        ctx_.state->list.current.lyricRef = path;
-        ctx_.state->list.storeCurrentLyricRef(doc.sheet());
+        state_.list.current.lyricRef = path;
+        state_.list.storeCurrentLyricRef(doc.sheet());
         doc.loaded();
         if (doc.sheet().droppedOnRead > 0)
-            ctx_.prompts->warning(ctx_.window,
+            prompts_.warning(&window_,
                                   EditorText::tr("%1 句歌词与前一句相隔不到 0.09 秒，无法演唱，已略去。")
                                       .arg(doc.sheet().droppedOnRead),
                                   displayPath(path));
     } else {
         doc.sheet().clearLines();
-        ctx_.controls->lineBox()->setEditText(QString());
-        ctx_.prompts->error(ctx_.window, displayPath(path), EditorText::tr("下列文件中同步信息有错!"));
+        controls_.lineBox()->setEditText(QString());
+        prompts_.error(&window_, displayPath(path), EditorText::tr("下列文件中同步信息有错!"));
     }
     showImportedLyric();
     return ok;
 }
 
 void LyricFiles::takeImportedLines() {
-    ctx_.document->sheet().normalizeLines();
-    ctx_.document->replacedUnsaved();
+    document_.sheet().normalizeLines();
+    document_.replacedUnsaved();
     showImportedLyric();
 }
 
 void LyricFiles::showImportedLyric() {
-    ctx_.editor->refillLineList();
-    ctx_.lines->invalidate();
-    ctx_.editor->updateActionButtons();
-    ctx_.window->update();
+    emit lyricReplaced();
 }
 
 void LyricFiles::openNamedFile(const std::string& path) {
     if (!confirmUnsavedLyrics()) return;
     if (isSongFile(path)) {
-        if (ctx_.session->addSongs({path}) > 0) ctx_.session->openCurrentSong();
+        if (session_.addSongs({path}) > 0) session_.openCurrentSong();
     } else if (isLyricFileName(path)) {
         // A synchronized lyric opens with the song of its own name; only a
         // lyric without one is taken for the song that is open, and never
         // for a song that failed to open.
-        if (isTimedLyricFileName(path) && ctx_.session->selectSongOfLyric(path)) {
-            ctx_.session->openCurrentSong();
-        } else if (!ctx_.transport->hasEngine()) {
-            ctx_.prompts->warning(ctx_.window, displayPath(path), EditorText::tr("打开下列文件时出错!"));
+        if (isTimedLyricFileName(path) && session_.selectSongOfLyric(path)) {
+            session_.openCurrentSong();
+        } else if (!transport_.hasEngine()) {
+            prompts_.warning(&window_, displayPath(path), EditorText::tr("打开下列文件时出错!"));
         } else {
             importLyricFile(path);
         }
     } else {
-        ctx_.prompts->warning(ctx_.window, displayPath(path), EditorText::tr("打开下列文件时出错!"));
+        prompts_.warning(&window_, displayPath(path), EditorText::tr("打开下列文件时出错!"));
     }
 }
 
 void LyricFiles::openSongFile() {
-    const QString chosen = ctx_.prompts->openFileName(ctx_.window, EditorText::tr("请打开一个音像文件"),
-                                                      displayPath(ctx_.state->lastSongFolder), songOpenFilter());
+    const QString chosen = prompts_.openFileName(&window_, EditorText::tr("请打开一个音像文件"),
+                                                      displayPath(state_.lastSongFolder), songOpenFilter());
     if (chosen.isEmpty()) return;
     openNamedFile(localPath(chosen));
 }
 
 void LyricFiles::openSongList() {
     if (!confirmUnsavedLyrics()) return;
-    SongListDialog dialog(*ctx_.state, *ctx_.session, ctx_.window, ctx_.prompts, ctx_.show->scrambler());
-    dialog.setSongKeys(ctx_.transport->songKeys());
-    if (ctx_.prompts->runDialog(dialog) != QDialog::Accepted) return;
-    ctx_.session->dropDemoMarker();
-    ctx_.session->openCurrentSong();
+    SongListDialog dialog(state_, session_, &window_, &prompts_, &scrambler_);
+    dialog.setSongKeys(transport_.songKeys());
+    if (prompts_.runDialog(dialog) != QDialog::Accepted) return;
+    session_.dropDemoMarker();
+    session_.openCurrentSong();
     // The song first, so that what is imported belongs to it.
     if (dialog.matchLyrics()) import();
     // A song that failed to open has left the list: nothing to mail.
-    if (dialog.mailedSong() >= 0 && !ctx_.state->list.current.songPath.empty()) postCommand(ctx_.window, kCmdExchange);
+    if (dialog.mailedSong() >= 0 && !state_.list.current.songPath.empty()) QMetaObject::invokeMethod(this, &LyricFiles::exchange, Qt::QueuedConnection);
 }
 
 void LyricFiles::exchange() {
-    const bool wasPlaying = ctx_.panel->playing();
-    if (wasPlaying) ctx_.panel->pause();
-    ExchangeDialog dialog(*ctx_.state, ctx_.document->sheet(), ctx_.songs->lengthCs(), ctx_.window, ctx_.prompts);
-    ctx_.prompts->runDialog(dialog);
-    if (wasPlaying) ctx_.panel->play();
+    const bool wasPlaying = transport_.playState() == PlayState::Playing;
+    if (wasPlaying) emit pauseAsked();
+    ExchangeDialog dialog(state_, document_.sheet(), transport_.lengthCs(), &window_, &prompts_);
+    prompts_.runDialog(dialog);
+    if (wasPlaying) emit playAsked();
 }
 
 }  // namespace melnix

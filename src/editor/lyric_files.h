@@ -2,19 +2,34 @@
 #pragma once
 // The lyric's files: saving into the song's tail or a lyric file, importing
 // text or another program's lyric, opening a named file, the song list, and
-// the question about unsaved lyrics that guards them.
+// the question about unsaved lyrics that guards them. What the song and the
+// views should do meanwhile is asked for through signals.
 
+#include <QObject>
+#include <functional>
 #include <string>
 
 #include "lyrics/lyric_export.h"
 
+class QWidget;
+
 namespace melnix {
 
-struct EditorContext;
+struct AppState;
+class EditorControls;
+class LyricDocument;
+class PictureScrambler;
+class Prompts;
+class SongSession;
+class Transport;
 
-class LyricFiles {
+class LyricFiles : public QObject {
+    Q_OBJECT
 public:
-    explicit LyricFiles(EditorContext& ctx);
+    // editing: a line is being edited (nothing may be saved meanwhile).
+    LyricFiles(QWidget& window, Prompts& prompts, AppState& state, LyricDocument& document, SongSession& session,
+               Transport& transport, EditorControls& controls, PictureScrambler& scrambler,
+               std::function<bool()> editing);
 
     // False when the user stays (Cancel).
     bool confirmUnsavedLyrics();
@@ -28,6 +43,17 @@ public:
     void exchange();
     // The save button's caption and state follow the lyric.
     void updateSaveButton();
+
+signals:
+    // The song's file is about to be rewritten (its lyric tail): the clock stops.
+    void songClosing();
+    // ... and it is open again where it was, to play on or stay paused.
+    void songReopened(bool playing);
+    // Another lyric (read or imported) is in the document: every view shows it.
+    void lyricReplaced();
+    void pauseAsked();
+    void playAsked();
+    void hint(const QString& text);
 
 private:
     bool storeInSongTail();
@@ -43,7 +69,15 @@ private:
     void takeImportedLines();
     void showImportedLyric();
 
-    EditorContext& ctx_;
+    QWidget& window_;
+    Prompts& prompts_;
+    AppState& state_;
+    LyricDocument& document_;
+    SongSession& session_;
+    Transport& transport_;
+    EditorControls& controls_;
+    PictureScrambler& scrambler_;
+    std::function<bool()> editing_;
 };
 
 }  // namespace melnix

@@ -8,16 +8,9 @@
 #include "dialogs/help_dialog.h"
 #include "dialogs/song_list_dialog.h"
 #include "editor/core/lyric_document.h"
-#include "editor/editor_context.h"
-#include "editor/editor_controls.h"
 #include "editor/layout_snapshot.h"
-#include "editor/line_display.h"
-#include "editor/line_editor.h"
-#include "editor/lyric_files.h"
-#include "editor/song_clock.h"
-#include "editor/song_switch.h"
-#include "editor/transport_panel.h"
 #include "playback/core/transport.h"
+#include "present/closing_texts.h"
 #include "present/core/picture_scrambler.h"
 #include "present/picture_window.h"
 #include "present/subtitle_window.h"
@@ -25,32 +18,43 @@
 #include "songlist/song_session.h"
 #include "songlist/state_file.h"
 #include "ui/command_event.h"
-#include "present/password_prompt.h"
 #include "ui/prompts.h"
 
 namespace melnix {
 
-ShowBridge::ShowBridge(EditorContext& ctx) : ctx_(ctx) {
-    scrambler_ = std::make_unique<PictureScrambler>(unscramblePasswordPrompt(ctx.window));
-    presentation_ = std::make_unique<Presentation>(*this);
-}
+ShowBridge::ShowBridge(QWidget& window, Prompts& prompts, AppState& state, LyricDocument& document,
+                       SongSession& session, Transport& transport, SubtitleWindow& subtitle, LayoutSnapshot& layout,
+                       PictureScrambler& scrambler, ShowQueries queries)
+    : window_(window),
+      prompts_(prompts),
+      state_(state),
+      document_(document),
+      session_(session),
+      transport_(transport),
+      subtitle_(subtitle),
+      layout_(layout),
+      scrambler_(scrambler),
+      queries_(std::move(queries)),
+      presentation_(std::make_unique<Presentation>(*this)) {}
+
+bool ShowBridge::playing() const { return transport_.playState() == PlayState::Playing; }
 
 ShowBridge::~ShowBridge() { presentation_.reset(); }
 
 void ShowBridge::present() {
-    if (presentation_->running() || ctx_.editor->mode() != EditMode::None) return;
-    if (ctx_.state->list.current.songPath.empty() || !ctx_.transport->hasEngine()) return;
-    ctx_.clock->stop();
+    if (presentation_->running() || queries_.editing()) return;
+    if (state_.list.current.songPath.empty() || !transport_.hasEngine()) return;
+    emit entering();
     useSongBackground();
     presentation_->enter();
-    if (!ctx_.panel->playing()) ctx_.panel->play();
+    if (!playing()) emit playAsked();
 }
 
 void ShowBridge::requestShow(bool automatic) {
     automatic_ = automatic;
-    if (ctx_.panel->playing()) {
+    if (playing()) {
         present();
-    } else if (ctx_.transport->hasEngine()) {
+    } else if (transport_.hasEngine()) {
         // A hosted player is still loading: the show waits for it to play.
         presentWhenPlaying_ = true;
     }
@@ -81,21 +85,21 @@ void ShowBridge::escape() {
 
 // Each song shows its own background, the program's pictures when it has none.
 void ShowBridge::useSongBackground() {
-    BackgroundMediaList& background = ctx_.state->background;
+    BackgroundMediaList& background = state_.background;
     background.entries.clear();
-    background.setFromSpec(ctx_.state->list.current.pictureList);
+    background.setFromSpec(state_.list.current.pictureList);
 }
 
 void ShowBridge::songStarted() {
     if (!presentWhenPlaying_) return;
     presentWhenPlaying_ = false;
-    postCommand(ctx_.window, kCmdStartPresentation);
+    QMetaObject::invokeMethod(this, &ShowBridge::startRequested, Qt::QueuedConnection);
 }
 
 void ShowBridge::startRequested() {
-    if (ctx_.panel->playing()) {
+    if (playing()) {
         present();
-    } else if (ctx_.transport->hasEngine()) {
+    } else if (transport_.hasEngine()) {
         presentWhenPlaying_ = true;
     }
 }
@@ -110,68 +114,68 @@ bool ShowBridge::songEndedInShow() {
 }
 
 bool ShowBridge::showGoesOn() {
-    if (presentation_->kind() != Presentation::Kind::Pictures || ctx_.document->modified()) return false;
-    SongList& list = ctx_.state->list;
-    const int next = ctx_.songs->nextSongIndex();
+    if (presentation_->kind() != Presentation::Kind::Pictures || document_.modified()) return false;
+    SongList& list = state_.list;
+    const int next = queries_.nextSongIndex();
     if (next < 0) return false;
     const SongEntry& song = *list.at(next);
     if (mediaKind(song.songPath, MediaTable::Audio) == 0) return false;
     if (song.pictureList.size() >= kMinBackgroundSpec &&
         mediaKind(song.pictureList.substr(0, song.pictureList.find('|')), MediaTable::Picture) == 0)
         return false;
-    ctx_.document->sheet().clearLines();
-    ctx_.editor->refillLineList();
+    document_.sheet().clearLines();
+    emit lyricCleared();
     list.selectSong(next);
     useSongBackground();
-    ctx_.songs->openSelectedSong(true);
+    emit nextSongChosen();
     presentation_->songChanged();
     return true;
 }
 
 void ShowBridge::togglePause() {
-    if (ctx_.panel->playing()) {
-        ctx_.panel->pause();
+    if (playing()) {
+        emit pauseAsked();
         presentation_->setUserPaused(true);
     } else {
         presentation_->setUserPaused(false);
-        ctx_.panel->play();
+        emit playAsked();
     }
 }
 
 void ShowBridge::restartSong() {
-    if (ctx_.panel->playing()) ctx_.panel->pause();
-    ctx_.panel->seek(0);
+    if (playing()) emit pauseAsked();
+    emit seekAsked(0);
     presentation_->setUserPaused(false);
-    ctx_.panel->play();
+    emit playAsked();
 }
 
 // The song list over the paused show; the show comes back with the song chosen.
 void ShowBridge::chooseSong() {
-    runOutsideShow([this] { ctx_.files->openSongList(); });
+    runOutsideShow([this] { emit songListAsked(); });
 }
 
 void ShowBridge::runOutsideShow(const std::function<void()>& work) {
     const bool automatic = automatic_;
     const bool wasRunning = presentation_->running();
     leave();
-    if (ctx_.panel->playing()) ctx_.panel->pause();
+    if (playing()) emit pauseAsked();
     work();
-    if (!ctx_.panel->playing()) ctx_.panel->play();
+    if (!playing()) emit playAsked();
     if (wasRunning) requestShow(automatic);
 }
 
 void ShowBridge::exitProgram() {
     leave();
-    ctx_.window->close();
+    window_.close();
 }
 
 void ShowBridge::otherPictures() {
-    AppState& state = *ctx_.state;
+    AppState& state = state_;
     SongEntry& song = state.list.current;
-    if (!chooseBackgroundFor(song, state, ctx_.window, *ctx_.prompts, scrambler_.get())) return;
+    if (!chooseBackgroundFor(song, state, &window_, prompts_, &scrambler_)) return;
     const int entry = state.list.findSong(song.songPath);
     if (entry >= 0) state.list.at(entry)->pictureList = song.pictureList;
-    ctx_.session->dropDemoMarker();
+    session_.dropDemoMarker();
     state.background.setFromSpec(song.pictureList);
     state.background.index = 0;
     PictureWindow* pictures = presentation_->pictureWindow();
@@ -187,46 +191,27 @@ void ShowBridge::otherPictures() {
 }
 
 void ShowBridge::showHelpDialog() {
-    HelpDialog help(ctx_.window, [this] { ctx_.prompts->about(ctx_.window); });
-    ctx_.prompts->runDialog(help);
+    HelpDialog help(&window_, [this] { prompts_.about(&window_); });
+    prompts_.runDialog(help);
 }
 
-QWidget* ShowBridge::stage() { return ctx_.window; }
-Transport& ShowBridge::showTransport() { return *ctx_.transport; }
-LyricSheet& ShowBridge::showSheet() { return ctx_.document->sheet(); }
-SubtitleWindow& ShowBridge::showSubtitle() { return *ctx_.subtitle; }
-QString ShowBridge::showSubtitleFace() { return ctx_.lines->face(); }
-BackgroundMediaList& ShowBridge::showBackground() { return ctx_.state->background; }
-QWidget* ShowBridge::songVideo() { return ctx_.songs->songVideo(); }
-void ShowBridge::resumeSong() { ctx_.panel->play(); }
-QString ShowBridge::closingText(int index) { return ctx_.lines->closingText(index); }
-EffectSelection* ShowBridge::showEffects() { return &ctx_.state->effectSelected; }
-int32_t* ShowBridge::showSmoothness() { return &ctx_.state->transitionSmoothness; }
+QWidget* ShowBridge::stage() { return &window_; }
+Transport& ShowBridge::showTransport() { return transport_; }
+LyricSheet& ShowBridge::showSheet() { return document_.sheet(); }
+SubtitleWindow& ShowBridge::showSubtitle() { return subtitle_; }
+QString ShowBridge::showSubtitleFace() { return queries_.subtitleFace(); }
+BackgroundMediaList& ShowBridge::showBackground() { return state_.background; }
+QWidget* ShowBridge::songVideo() { return queries_.songVideo(); }
+void ShowBridge::resumeSong() { emit playAsked(); }
+QString ShowBridge::closingText(int index) { return melnix::closingText(index, !document_.sheet().empty()); }
+EffectSelection* ShowBridge::showEffects() { return &state_.effectSelected; }
+int32_t* ShowBridge::showSmoothness() { return &state_.transitionSmoothness; }
 
 void ShowBridge::hideEditor() {
-    ctx_.subtitle->hide();
-    ctx_.layout->HideAll(ctx_.window);
+    subtitle_.hide();
+    layout_.HideAll(&window_);
 }
 
-void ShowBridge::restoreEditor() {
-    if (relayout_) relayout_();
-    ctx_.lines->invalidate();
-    ctx_.subtitle->setPaused(false);
-    ctx_.window->update();
-    ctx_.window->activateWindow();
-    if (ctx_.panel->playing()) {
-        ctx_.controls->pauseButton()->setFocus();
-        postCommand(ctx_.window, kCmdClockLoop);
-    } else {
-        // Paused in the show, the song stands where the show left it: the
-        // clock, the line and the time line show that, not where the editor
-        // last looked.
-        const int units = ctx_.transport->positionUnits();
-        ctx_.clock->showPosition(units);
-        ctx_.lines->showAt(units);
-        ctx_.timeline->followSeek(units);
-        ctx_.editor->updateActionButtons();
-    }
-}
+void ShowBridge::restoreEditor() { emit editorReturned(); }
 
 }  // namespace melnix

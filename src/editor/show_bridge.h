@@ -4,7 +4,7 @@
 // (the stage, the song, the lyric, the subtitle), entering and leaving it,
 // the song that ends during it, and the show's own commands.
 
-#include <array>
+#include <QObject>
 #include <functional>
 #include <memory>
 
@@ -12,21 +12,33 @@
 
 namespace melnix {
 
-struct EditorContext;
+struct AppState;
+class LayoutSnapshot;
+class LyricDocument;
 class PictureScrambler;
+class Prompts;
+class SongSession;
 
-class ShowBridge : public PresentationHost {
+// What the show asks of the editor around it.
+struct ShowQueries {
+    std::function<bool()> editing;           // a line is being edited
+    std::function<QString()> subtitleFace;   // the face the editor's subtitle shows
+    std::function<QWidget*()> songVideo;     // the song's own picture, if it has one
+    std::function<int()> nextSongIndex;      // the list's next song, -1 for none
+};
+
+// The show's wishes for the song and the editor are signals; the window
+// carries them out.
+class ShowBridge : public QObject, public PresentationHost {
+    Q_OBJECT
 public:
-    explicit ShowBridge(EditorContext& ctx);
+    ShowBridge(QWidget& window, Prompts& prompts, AppState& state, LyricDocument& document, SongSession& session,
+               Transport& transport, SubtitleWindow& subtitle, LayoutSnapshot& layout, PictureScrambler& scrambler,
+               ShowQueries queries);
     ~ShowBridge() override;
 
-    // Lays the editor out again for the window's size, when the show hands
-    // the window back.
-    void setRelayout(std::function<void()> relayout) { relayout_ = std::move(relayout); }
     Presentation& presentation() { return *presentation_; }
-    PictureScrambler* scrambler() const { return scrambler_.get(); }
     bool running() const { return presentation_ && presentation_->running(); }
-
     // "欣赏": the show of the open song (nothing without one).
     void present();
     void presentByUser();
@@ -71,19 +83,41 @@ public:
     void resumeSong() override;
     void showHelp() override { showHelpDialog(); }
     QString closingText(int index) override;
-    PictureScrambler* showScrambler() override { return scrambler_.get(); }
+    PictureScrambler* showScrambler() override { return &scrambler_; }
     EffectSelection* showEffects() override;
     int32_t* showSmoothness() override;
 
+signals:
+    // The show takes the window: the editor's clock stops.
+    void entering();
+    void playAsked();
+    void pauseAsked();
+    void seekAsked(int units);
+    // The lyric was emptied for the next song.
+    void lyricCleared();
+    // The song selected in the list opens, the list moving on by itself.
+    void nextSongChosen();
+    void songListAsked();
+    // The show gave the window back: the editor is laid out and shown again.
+    void editorReturned();
+
 private:
+    bool playing() const;
     // The next song of the list carries the show on when it is a song with
     // pictures (or none) and the lyric has nothing unsaved.
     bool showGoesOn();
     void useSongBackground();
 
-    EditorContext& ctx_;
-    std::function<void()> relayout_;
-    std::unique_ptr<PictureScrambler> scrambler_;
+    QWidget& window_;
+    Prompts& prompts_;
+    AppState& state_;
+    LyricDocument& document_;
+    SongSession& session_;
+    Transport& transport_;
+    SubtitleWindow& subtitle_;
+    LayoutSnapshot& layout_;
+    PictureScrambler& scrambler_;
+    ShowQueries queries_;
     std::unique_ptr<Presentation> presentation_;
     bool presentWhenPlaying_ = false;  // the show resumes with the next song
     bool automatic_ = false;           // the running or requested show was started by the program

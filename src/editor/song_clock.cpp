@@ -35,7 +35,6 @@ SongClock::SongClock(QWidget& window, Transport& transport, EditorControls& cont
 
 SongClock::~SongClock() = default;
 
-void SongClock::setCapture(std::unique_ptr<WaveInCapture> capture) { capture_ = std::move(capture); }
 
 void SongClock::start() {
     if (timer_.isActive()) {
@@ -55,7 +54,8 @@ void SongClock::stop() {
     if (!timer_.isActive()) return;
     timer_.stop();
     if (capture_) capture_->Pause();
-    postCommand(&window_, kCmdPendingRequest);
+    // What waited for the clock runs once the step in progress has returned.
+    QMetaObject::invokeMethod(this, &SongClock::runPendingRequest, Qt::QueuedConnection);
 }
 
 void SongClock::step() {

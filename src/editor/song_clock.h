@@ -43,7 +43,7 @@ public:
     void showPosition(int units);
 
     // What the sound card records, as the waveform of a hosted song.
-    void setCapture(std::unique_ptr<WaveInCapture> capture);
+    void setCapture(WaveInCapture* capture) { capture_ = capture; }
     bool capturing() const { return capture_ != nullptr; }
 
 signals:
@@ -62,7 +62,7 @@ private:
     int lastDrawn_ = -1;
     int lastTenths_ = -1;
     Request pending_ = Request::None;
-    std::unique_ptr<WaveInCapture> capture_;
+    WaveInCapture* capture_ = nullptr;  // the song switch owns it
 };
 
 }  // namespace melnix

@@ -12,16 +12,9 @@
 #include "editor/core/clock_text.h"
 #include "editor/core/lyric_document.h"
 #include "editor/core/video_placement.h"
-#include "editor/editor_context.h"
 #include "editor/editor_controls.h"
 #include "editor/editor_text.h"
-#include "editor/line_display.h"
-#include "editor/line_editor.h"
 #include "editor/progress_slider.h"
-#include "editor/show_bridge.h"
-#include "editor/song_clock.h"
-#include "editor/timeline_view.h"
-#include "editor/transport_panel.h"
 #include "midi/midi_lyrics.h"
 #include "platform/wave_in_capture.h"
 #include "playback/core/midi_song_engine.h"
@@ -56,21 +49,34 @@ QString problemText(SongProblem why) {
 
 }  // namespace
 
-SongSwitch::SongSwitch(EditorContext& ctx) : ctx_(ctx) {}
+SongSwitch::SongSwitch(QWidget& window, Prompts& prompts, AppState& state, LyricDocument& document,
+                       SongSession& session, Transport& transport, RecordArray<NoteSpan>& notes,
+                       EditorControls& controls, std::function<bool()> endedInShow)
+    : window_(window),
+      prompts_(prompts),
+      state_(state),
+      document_(document),
+      session_(session),
+      transport_(transport),
+      notes_(notes),
+      controls_(controls),
+      endedInShow_(std::move(endedInShow)) {}
+
+SongSwitch::~SongSwitch() = default;
 
 void SongSwitch::connectTransport() {
-    QWidget* window = ctx_.window;
-    Transport& transport = *ctx_.transport;
+    QWidget* window = &window_;
+    Transport& transport = transport_;
     transport.setWaveSongEnded([window] { postCommand(window, kCmdWaveEnded); });
     transport.setMidiFactory([this, window](const std::string& path) -> std::unique_ptr<SongEngine> {
         auto engine = std::make_unique<MidiSongEngine>(
             [window] { postCommand(window, kCmdMidiPlayedOff); },
-            [this](const std::string& text) { ctx_.prompts->info(ctx_.window, QCoreApplication::translate("MidiStreamPlayer", text.c_str()), EditorText::tr("Melnix")); });
-        if (!engine->open(path, ctx_.notes)) return nullptr;
+            [this](const std::string& text) { prompts_.info(&window_, QCoreApplication::translate("MidiStreamPlayer", text.c_str()), EditorText::tr("Melnix")); });
+        if (!engine->open(path, &notes_)) return nullptr;
         // A song without lyrics of its own in the list takes the words the MIDI file carries.
-        LyricSheet& sheet = ctx_.document->sheet();
+        LyricSheet& sheet = document_.sheet();
         if (sheet.lineCount() <= 1 && ExtractLyrics(engine->player(), sheet) > kMidiLinesForLyric) {
-            ctx_.state->list.setCurrentLyricFlag(true);
+            state_.list.setCurrentLyricFlag(true);
             lyricFlagFromSong_ = true;
         }
         return engine;
@@ -82,62 +88,62 @@ void SongSwitch::connectTransport() {
         HostedSongEvents events;
         events.ready = [this] {
             afterSongOpened();
-            if (areasChanged_) areasChanged_();
+            emit areasChanged();
         };
         events.playing = [this] {
             advancedTo_.clear();
-            ctx_.panel->started();
+            emit songPlaying();
         };
         events.ended = [this] { songEnded(); };
         events.failed = [this, path](const std::string& detail) {
-            ctx_.controls->pauseButton()->setText(EditorText::tr("播放"));
+            controls_.pauseButton()->setText(EditorText::tr("播放"));
             // Released from the posted command: this runs inside the engine.
             dropAfterFailure_ = path;
             failed(path, SongProblem::Undecodable, detail);
         };
         auto engine = makeHostedSongEngine(path, controlSite_, std::move(events));
         // Recording starts paused; the clock lets it run while the song plays.
+        setCapture(nullptr);
         auto capture = std::make_unique<WaveInCapture>();
         if (capture->Start() == 0) {
             capture->Pause();
-        } else {
-            capture.reset();
+            setCapture(std::move(capture));
         }
-        ctx_.timeline->setLevelsByCapture(capture != nullptr);
-        ctx_.clock->setCapture(std::move(capture));
         return engine;
     });
 }
 
-void SongSwitch::computeAreas() {
-    const Transport& t = *ctx_.transport;
-    ctx_.timeline->layout(ctx_.window->rect(), ctx_.controls->control(idSeparator)->geometry(),
-                          ctx_.controls->control(idPresent)->y(), QSize(t.videoWidth(), t.videoHeight()));
-    if (controlSite_) controlSite_->setGeometry(ctx_.timeline->videoRect());
+void SongSwitch::setCapture(std::unique_ptr<WaveInCapture> capture) {
+    // The clock lets go of the old capture before it is stopped.
+    emit captureChanged(capture.get());
+    capture_ = std::move(capture);
 }
 
-QWidget* SongSwitch::songVideo() const { return ctx_.transport->videoWidth() >= 2 ? controlSite_ : nullptr; }
+void SongSwitch::placeVideo(const QRect& area) {
+    if (controlSite_) controlSite_->setGeometry(area);
+}
+
+QWidget* SongSwitch::songVideo() const { return transport_.videoWidth() >= 2 ? controlSite_ : nullptr; }
 
 void SongSwitch::releaseSong() {
-    ctx_.clock->stop();
-    ctx_.clock->setCapture(nullptr);
-    ctx_.timeline->setLevelsByCapture(false);
-    ctx_.transport->close();
+    emit songStopping();
+    setCapture(nullptr);
+    transport_.close();
     lengthCs_ = 0;
-    ctx_.lines->invalidate();
-    ctx_.document->loaded();
+    emit lyricRedrawn();
+    document_.loaded();
     // A picture leaves with its song.
-    if (areasChanged_) areasChanged_();
+    emit areasChanged();
 }
 
 PlaybackOpen SongSwitch::openForPlayback(const std::string& songPath) {
-    ctx_.notes->clear();
+    notes_.clear();
     lyricFlagFromSong_ = false;
-    Transport& t = *ctx_.transport;
-    const bool opened = t.openSong(songPath, ctx_.document->sheet().songDataLength);
+    Transport& t = transport_;
+    const bool opened = t.openSong(songPath, document_.sheet().songDataLength);
     const bool midi = t.kind() == SongKind::Midi;
-    ctx_.controls->control(idTracks)->setVisible(midi);
-    ctx_.controls->control(idSync)->setVisible(!midi);
+    controls_.control(idTracks)->setVisible(midi);
+    controls_.control(idSync)->setVisible(!midi);
     if (!opened) {
         showNoSong();
         failed(songPath, t.openProblem(), t.problemDetail());
@@ -145,54 +151,51 @@ PlaybackOpen SongSwitch::openForPlayback(const std::string& songPath) {
     }
     lastPlayed_ = songPath;
     afterSongOpened();
-    ctx_.panel->started();
+    emit songPlaying();
     // The song's own words decided the lyric flag already.
     return lyricFlagFromSong_ ? PlaybackOpen::OpenedOwnWords : PlaybackOpen::Opened;
 }
 
 void SongSwitch::showNoSong() {
-    ctx_.clock->stop();
-    ctx_.document->sheet().clearLines();
-    ctx_.document->loaded();
+    emit songStopping();
+    document_.sheet().clearLines();
+    document_.loaded();
     lengthCs_ = 0;
-    ctx_.controls->slider()->setRange(0, 1);
-    ctx_.controls->slider()->setPos(0);
-    ctx_.controls->setLabelText(idLength, QString::fromStdString(formatClock(0)));
-    ctx_.controls->setLabelText(idPosition, QString::fromStdString(formatClock(0)));
-    ctx_.controls->setLabelText(idSize, QString::fromStdString(formatFileSize(0)));
-    ctx_.panel->updateSpeedRadios();
-    ctx_.editor->refillLineList();
-    if (auto* box = qobject_cast<QComboBox*>(ctx_.controls->control(idLineBox))) box->clearEditText();
-    ctx_.timeline->setViewOrigin(0);
-    ctx_.lines->invalidate();
-    ctx_.window->update();
+    controls_.slider()->setRange(0, 1);
+    controls_.slider()->setPos(0);
+    controls_.setLabelText(idLength, QString::fromStdString(formatClock(0)));
+    controls_.setLabelText(idPosition, QString::fromStdString(formatClock(0)));
+    controls_.setLabelText(idSize, QString::fromStdString(formatFileSize(0)));
+    emit songShown();
+    controls_.lineBox()->clearEditText();
 }
 
 void SongSwitch::tell(const std::string& path, SongProblem why, const std::string& detail) {
     if (!told_.insert(path).second) return;
     QString text = displayPath(path) + "\n\n" + problemText(why);
     if (!detail.empty()) text += "\n(" + QString::fromStdString(detail) + ")";
-    ctx_.prompts->warning(ctx_.window, text,
+    prompts_.warning(&window_, text,
                           why == SongProblem::CutShort ? EditorText::tr("播放下列文件时出错!") : EditorText::tr("打开下列文件时出错!"));
 }
 
 void SongSwitch::failed(const std::string& path, SongProblem why, const std::string& detail) {
-    failedAt_ = ctx_.state->list.findSong(path);
+    failedAt_ = state_.list.findSong(path);
     // A sound output that refuses is no reason to run through the list.
     failedWhileAdvancing_ = (advancing_ || (!advancedTo_.empty() && path == advancedTo_)) && why != SongProblem::NoDevice;
     advancedTo_.clear();
     if (path == lastPlayed_) lastPlayed_.clear();
     tell(path, why, detail);
-    postCommand(ctx_.window, kCmdAfterFailedSong);
+    // Once the engine that failed has returned.
+    QMetaObject::invokeMethod(this, &SongSwitch::afterFailedSong, Qt::QueuedConnection);
 }
 
 void SongSwitch::afterFailedSong() {
-    SongList& list = ctx_.state->list;
+    SongList& list = state_.list;
     if (!dropAfterFailure_.empty()) {
         const std::string path = std::exchange(dropAfterFailure_, std::string());
         if (list.current.songPath != path) return;  // another song opened meanwhile
         releaseSong();
-        ctx_.session->dropCurrentSong();
+        session_.dropCurrentSong();
         showNoSong();
     }
     if (!list.current.songPath.empty()) return;
@@ -203,11 +206,11 @@ void SongSwitch::afterFailedSong() {
     const int previous = list.findSong(lastPlayed_);
     if (previous < 0) return;
     list.selectSong(previous);
-    ctx_.session->openCurrentSong();
+    session_.openCurrentSong();
 }
 
 int SongSwitch::nextSongIndex() const {
-    const SongList& list = ctx_.state->list;
+    const SongList& list = state_.list;
     int current = list.findSong(list.current.songPath);
     if (current < 0 && list.current.songPath.empty()) current = failedAt_;
     if (current < 0 || list.size() < 1 || current > list.size()) return -1;
@@ -218,34 +221,30 @@ int SongSwitch::nextSongIndex() const {
 
 bool SongSwitch::openSelectedSong(bool advancing) {
     advancing_ = advancing;
-    const bool opened = ctx_.session->openCurrentSong();
+    const bool opened = session_.openCurrentSong();
     advancing_ = false;
-    advancedTo_ = advancing && opened ? ctx_.state->list.current.songPath : std::string();
+    advancedTo_ = advancing && opened ? state_.list.current.songPath : std::string();
     return opened;
 }
 
 void SongSwitch::afterSongOpened() {
-    lengthCs_ = ctx_.transport->lengthCs();
-    ctx_.controls->slider()->setRange(0, std::max(1, lengthCs_));
-    ctx_.controls->setLabelText(idLength, QString::fromStdString(formatClock(lengthCs_)));
+    lengthCs_ = transport_.lengthCs();
+    controls_.slider()->setRange(0, std::max(1, lengthCs_));
+    controls_.setLabelText(idLength, QString::fromStdString(formatClock(lengthCs_)));
     File f;
-    SongList& list = ctx_.state->list;
+    SongList& list = state_.list;
     const std::string& path = list.current.songPath;
     const int64_t size = f.open(path, File::Mode::Read) ? f.length() : 0;
-    ctx_.controls->setLabelText(idSize, QString::fromStdString(formatFileSize(size)));
+    controls_.setLabelText(idSize, QString::fromStdString(formatFileSize(size)));
     if (lengthCs_ > kLengthUnknownMax) {
         list.current.length = lengthCs_;
         const int i = list.findSong(path);
         if (i >= 0) list.at(i)->length = lengthCs_;
     }
-    ctx_.panel->updateSpeedRadios();
-    ctx_.editor->refillLineList();
-    ctx_.lines->invalidate();
-    ctx_.timeline->setViewOrigin(0);
-    ctx_.window->update();
+    emit songShown();
 }
 
-void SongSwitch::setWindowTitle(const std::string& title) { ctx_.window->setWindowTitle(displayPath(title)); }
+void SongSwitch::setWindowTitle(const std::string& title) { window_.setWindowTitle(displayPath(title)); }
 
 void SongSwitch::songFailed(const std::string& path, SongProblem why) {
     showNoSong();
@@ -253,32 +252,31 @@ void SongSwitch::songFailed(const std::string& path, SongProblem why) {
 }
 
 void SongSwitch::lyricFileLoaded(const std::string&) {
-    ctx_.document->loaded();
+    document_.loaded();
     // The line box shows lyric lines, never a file's name.
-    ctx_.editor->refillLineList();
-    ctx_.editor->updateActionButtons();
+    emit lyricLoaded();
 }
 
 bool SongSwitch::openNextSong() {
-    SongList& list = ctx_.state->list;
+    SongList& list = state_.list;
     const int next = nextSongIndex();
     if (next < 0) return false;
-    ctx_.document->sheet().clearLines();
-    ctx_.editor->refillLineList();
+    document_.sheet().clearLines();
+    emit lyricCleared();
     list.selectSong(next);
     openSelectedSong(true);
     return true;
 }
 
 void SongSwitch::songEnded() {
-    ctx_.clock->stop();
+    emit songStopping();
     // A cut-off file ends before the length it announced: said once, then
     // the list moves on as after any end.
-    if (ctx_.transport->songCutShort()) tell(ctx_.state->list.current.songPath, SongProblem::CutShort, {});
-    if (ctx_.show->songEndedInShow()) return;
-    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != ctx_.window) return;
-    if (!ctx_.document->modified() && openNextSong()) return;
-    if (ctx_.transport->replay()) ctx_.panel->started();
+    if (transport_.songCutShort()) tell(state_.list.current.songPath, SongProblem::CutShort, {});
+    if (endedInShow_()) return;
+    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != &window_) return;
+    if (!document_.modified() && openNextSong()) return;
+    if (transport_.replay()) emit songPlaying();
 }
 
 }  // namespace melnix

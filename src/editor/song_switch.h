@@ -2,25 +2,41 @@
 #pragma once
 // The song behind the editor: the engines the transport makes for MIDI and
 // hosted songs, what changes when a song opens or fails to, and what
-// happens when it ends. The song list's opening calls in through SongHost.
+// happens when it ends. The song list's opening calls in through SongHost;
+// what the clock, the views and the transport's controls should do is
+// announced through signals.
 
+#include <QObject>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "common/record_array.h"
+#include "midi/midi_types.h"
 #include "songlist/song_session.h"
 
+class QRect;
 class QWidget;
 
 namespace melnix {
 
-struct EditorContext;
+struct AppState;
 class ControlSite;
+class EditorControls;
+class LyricDocument;
+class Prompts;
+class Transport;
+class WaveInCapture;
 
-class SongSwitch : public SongHost {
+class SongSwitch : public QObject, public SongHost {
+    Q_OBJECT
 public:
-    explicit SongSwitch(EditorContext& ctx);
+    // endedInShow: the show took care of the song's end (it went on with the next).
+    SongSwitch(QWidget& window, Prompts& prompts, AppState& state, LyricDocument& document, SongSession& session,
+               Transport& transport, RecordArray<NoteSpan>& notes, EditorControls& controls,
+               std::function<bool()> endedInShow);
+    ~SongSwitch() override;
 
     // The engine factories of the transport and the end-of-song report.
     void connectTransport();
@@ -47,18 +63,43 @@ public:
     // Opens the song selected in the list; advancing when the list moves on
     // by itself.
     bool openSelectedSong(bool advancing);
-    int32_t lengthCs() const { return lengthCs_; }
 
-    // The areas of the window and the song's picture.
-    void computeAreas();
-    // What lays out the areas and the subtitle again when a song's picture
-    // comes or goes.
-    void setAreasChanged(std::function<void()> changed) { areasChanged_ = std::move(changed); }
+    // The song's picture goes there.
+    void placeVideo(const QRect& area);
     QWidget* songVideo() const;
 
+signals:
+    // The song stops or is let go: the clock stops.
+    void songStopping();
+    // The song plays (again): every part follows.
+    void songPlaying();
+    // A song opened or none is open: the speeds, the line list, the line and
+    // the time line show it.
+    void songShown();
+    // The song's picture came or went: the areas are laid out again.
+    void areasChanged();
+    // The line is drawn again.
+    void lyricRedrawn();
+    // The lyric was emptied for the next song.
+    void lyricCleared();
+    // The song's lyric file was read.
+    void lyricLoaded();
+    // What records the levels of a hosted song (nullptr: none now).
+    void captureChanged(WaveInCapture* capture);
+
 private:
-    EditorContext& ctx_;
-    std::function<void()> areasChanged_;
+    void setCapture(std::unique_ptr<WaveInCapture> capture);
+
+    QWidget& window_;
+    Prompts& prompts_;
+    AppState& state_;
+    LyricDocument& document_;
+    SongSession& session_;
+    Transport& transport_;
+    RecordArray<NoteSpan>& notes_;
+    EditorControls& controls_;
+    std::function<bool()> endedInShow_;
+    std::unique_ptr<WaveInCapture> capture_;
     ControlSite* controlSite_ = nullptr;
     int32_t lengthCs_ = 0;
     bool lyricFlagFromSong_ = false;

@@ -92,7 +92,7 @@ void TransportPanel::started() {
     emit playStarted();
     if (showRunning_()) return;
     controls_.pauseButton()->setFocus();
-    postCommand(&window_, kCmdClockLoop);
+    emit clockRestartAsked();
 }
 
 void TransportPanel::seek(int units) {
@@ -165,11 +165,6 @@ void TransportPanel::restartPlay() {
     if (!playing()) return;
     pause();
     play();
-}
-
-bool TransportPanel::melodyAlone() const {
-    const Transport& t = transport_;
-    return t.kind() == SongKind::Midi && t.engine() && t.engine()->playsMelodyAlone();
 }
 
 void TransportPanel::startSlowReplay() {

@@ -44,7 +44,6 @@ public:
     void toggleVocal();
     // Plays again from where it is, so that the clock starts afresh.
     void restartPlay();
-    bool melodyAlone() const;
 
     // After a drag the song replays slowly for a few seconds.
     void startSlowReplay();
@@ -74,6 +73,8 @@ signals:
     void sliderMoved(int units);
     // The song's own speeds and key are shown.
     void songSettingsShown();
+    // The clock should start again once the events waiting now are handled.
+    void clockRestartAsked();
     // The double time scale and the ruler buttons.
     void doubleScaleToggled(bool on);
     void rulerClicked();

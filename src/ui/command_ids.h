@@ -1,30 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Every command number and menu item id of the program in one place. Windows
-// of the program command the editor by posting it a command event with one of
-// these numbers; other windows, the second program copy and saved habits rely
-// on them, so they are never renumbered.
+// Every command number and menu item id of the program in one place. The
+// show's windows command the editor by posting it a command event with one
+// of these numbers, and the players' threads tell it a song ended; saved
+// habits rely on them, so they are never renumbered. Within the editor its
+// parts use signals instead.
 
 #include <cstdint>
 
 namespace melnix {
 
-// The editor's own commands.
-constexpr uint32_t kCmdFinishStartup = 1818;
-constexpr uint32_t kCmdHandOver = 811112228;
-constexpr uint32_t kCmdResumeTimer = 9999;
+// The editor's own commands, from other threads and the show's windows.
 constexpr uint32_t kCmdSlowReplayEnd = 1999212122;
-constexpr uint32_t kCmdStartPresentation = 1922299898;
-constexpr uint32_t kCmdClockLoop = 1922626898;
 constexpr uint32_t kCmdWaveEnded = 1111888811;
-constexpr uint32_t kCmdPendingRequest = 1192855881;
-constexpr uint32_t kCmdPresentationEnded = 1122855881;
-constexpr uint32_t kCmdExchange = 1896229011;
 // The MIDI player's end of song (a registered message where windows have them).
 constexpr uint32_t kCmdMidiPlayedOff = 1111888812;
-// After a song failed to open: the list moves on, or the editor goes back to
-// the song before it.
-constexpr uint32_t kCmdAfterFailedSong = 1111888813;
 // From the show's menus: leave the show and render it into a video file.
 constexpr uint32_t kCmdExportVideo = 1111888814;
 // From the show's menus: the singer's key a semitone up or down, or back to 0.

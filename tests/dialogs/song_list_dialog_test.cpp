@@ -17,6 +17,7 @@
 #include "common/paths.h"
 #include <filesystem>
 #include "present/core/picture_scrambler.h"
+#include "support/test_editor.h"
 #include "support/editor_song.h"
 #include "support/quiet_prompts.h"
 #include "support/gbk_text.h"
@@ -297,7 +298,7 @@ protected:
         test::writeEditorSong(second);
         auto prompts = std::make_unique<test::QuietPrompts>();
         p = prompts.get();
-        editorWindow = std::make_unique<EditorDialog>(program.path(), first, "demo", std::move(prompts));
+        editorWindow = std::make_unique<test::TestEditorDialog>(program.path(), first, "demo", std::move(prompts));
         editorWindow->show();
         ASSERT_TRUE(test::waitUntil([&] { return editorWindow->transport().playState() == PlayState::Playing; }));
     }

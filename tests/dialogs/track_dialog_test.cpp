@@ -17,6 +17,7 @@
 
 #include "editor/editor_dialog.h"
 #include "playback/core/midi_song_engine.h"
+#include "support/test_editor.h"
 #include "support/editor_song.h"
 #include "midi/smf_builder.h"
 #include "support/quiet_prompts.h"
@@ -260,7 +261,7 @@ protected:
         song_ = files_.file("band.mid");
         test::writeBytes(song_, bandSong(30));
         auto prompts = std::make_unique<test::QuietPrompts>();
-        editor_ = std::make_unique<EditorDialog>(program_.path(), song_, "demo", std::move(prompts));
+        editor_ = std::make_unique<test::TestEditorDialog>(program_.path(), song_, "demo", std::move(prompts));
         editor_->show();
         ASSERT_TRUE(test::waitUntil([&] { return editor_->transport().playState() == PlayState::Playing; }));
         ASSERT_TRUE(editor_->transport().kind() == SongKind::Midi);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/melnix_app.h"
 #include "common/file.h"
 #include "ui/app_icons.h"
 #include "editor/editor_ids.h"
@@ -27,6 +28,7 @@
 #include "lyrics/lyric_store.h"
 #include "ui/command_event.h"
 #include "present/subtitle_window.h"
+#include "support/test_editor.h"
 #include "support/gbk_text.h"
 #include "support/editor_song.h"
 #include "support/quiet_prompts.h"
@@ -50,7 +52,7 @@ protected:
     void open(const std::string& argument) {
         auto prompts = std::make_unique<QuietPrompts>();
         prompts_ = prompts.get();
-        editor_ = std::make_unique<EditorDialog>(program_.path(), argument, "demo", std::move(prompts));
+        editor_ = std::make_unique<test::TestEditorDialog>(program_.path(), argument, "demo", std::move(prompts));
         editor_->show();
         ASSERT_TRUE(test::waitUntil([&] { return editor_->transport().playState() == PlayState::Playing; }));
     }
@@ -392,7 +394,7 @@ TEST_F(EditorTest, AFailedFirstSongLeavesTheEditorEmpty) {
     test::writeFile(empty, "");
     auto prompts = std::make_unique<QuietPrompts>();
     prompts_ = prompts.get();
-    editor_ = std::make_unique<EditorDialog>(program_.path(), empty, "demo", std::move(prompts));
+    editor_ = std::make_unique<test::TestEditorDialog>(program_.path(), empty, "demo", std::move(prompts));
     editor_->show();
     ASSERT_TRUE(test::waitUntil([&] { return !prompts_->errors.isEmpty(); }));
     test::pumpFor(300);
@@ -432,20 +434,25 @@ TEST_F(EditorTest, ATerminateSignalEndsThroughAnOpenDialogAndKeepsTheState) {
 }
 
 TEST_F(EditorTest, AHandOverWaitsForTheDialogOverTheEditor) {
-    open(song_);
+    auto prompts = std::make_unique<QuietPrompts>();
+    prompts_ = prompts.get();
+    MelnixApp app({program_.path(), {song_}, "demo"}, std::move(prompts));
+    EditorDialog& editor = app.editor();
+    editor.show();
+    ASSERT_TRUE(test::waitUntil([&] { return editor.transport().playState() == PlayState::Playing; }));
     const std::string second = files_.file("second.wav");
     test::writeEditorSong(second);
-    QDialog dialog(editor_.get());
+    QDialog dialog(&editor);
     QString titleUnderDialog;
     QTimer::singleShot(0, &dialog, [&] {
-        editor_->queueHandOver({second});
+        app.queueHandOver({second});
         QApplication::processEvents();
-        titleUnderDialog = editor_->windowTitle();
+        titleUnderDialog = editor.windowTitle();
         dialog.accept();
     });
     dialog.exec();
     EXPECT_EQ(titleUnderDialog, QString::fromStdString("Melnix  " + song_));
-    EXPECT_TRUE(test::waitUntil([&] { return editor_->windowTitle() == QString::fromStdString("Melnix  " + second); }));
+    EXPECT_TRUE(test::waitUntil([&] { return editor.windowTitle() == QString::fromStdString("Melnix  " + second); }));
 }
 
 // A desktop hands over its whole selection, at start or to the running copy:
@@ -455,33 +462,33 @@ TEST_F(EditorTest, ASelectionOpensItsFirstSongAndListsTheRest) {
     const std::string third = files_.file("third.wav");
     test::writeEditorSong(second);
     test::writeEditorSong(third);
-    auto listed = [&](const std::string& path) { return editor_->state().list.findSong(path) >= 0; };
+    const std::string picture = files_.file("cover.jpg");
+    test::writeFile(picture, std::string(100, 'x'));
 
     auto prompts = std::make_unique<QuietPrompts>();
     prompts_ = prompts.get();
-    editor_ = std::make_unique<EditorDialog>(program_.path(), second, "demo", std::move(prompts));
-    const std::string picture = files_.file("cover.jpg");
-    test::writeFile(picture, std::string(100, 'x'));
-    editor_->addToSongListAtStart({picture, third});
-    editor_->show();
-    ASSERT_TRUE(test::waitUntil([&] { return editor_->transport().playState() == PlayState::Playing; }));
-    EXPECT_EQ(editor_->windowTitle(), QString::fromStdString("Melnix  " + second));
+    MelnixApp app({program_.path(), {second, picture, third}, "demo"}, std::move(prompts));
+    EditorDialog& editor = app.editor();
+    auto listed = [&](const std::string& path) { return editor.state().list.findSong(path) >= 0; };
+    editor.show();
+    ASSERT_TRUE(test::waitUntil([&] { return editor.transport().playState() == PlayState::Playing; }));
+    EXPECT_EQ(editor.windowTitle(), QString::fromStdString("Melnix  " + second));
     EXPECT_TRUE(listed(third));
     EXPECT_FALSE(listed(picture));
-    EXPECT_EQ(editor_->state().list.current.songPath, second);
+    EXPECT_EQ(editor.state().list.current.songPath, second);
 
     const std::string fourth = files_.file("fourth.wav");
     test::writeEditorSong(fourth);
     // Two starts in a burst: the first file of the first opens, the rest join
     // the list once each.
-    editor_->queueHandOver({song_, fourth});
-    editor_->queueHandOver({fourth, song_});
-    EXPECT_TRUE(test::waitUntil([&] { return editor_->windowTitle() == QString::fromStdString("Melnix  " + song_); }));
+    app.queueHandOver({song_, fourth});
+    app.queueHandOver({fourth, song_});
+    EXPECT_TRUE(test::waitUntil([&] { return editor.windowTitle() == QString::fromStdString("Melnix  " + song_); }));
     EXPECT_TRUE(listed(fourth));
-    EXPECT_EQ(editor_->state().list.current.songPath, song_);
+    EXPECT_EQ(editor.state().list.current.songPath, song_);
     int count = 0;
-    for (int i = 0; i < editor_->state().list.size(); ++i)
-        if (editor_->state().list.at(i)->songPath == fourth) ++count;
+    for (int i = 0; i < editor.state().list.size(); ++i)
+        if (editor.state().list.at(i)->songPath == fourth) ++count;
     EXPECT_EQ(count, 1);
     EXPECT_TRUE(prompts_->errors.isEmpty()) << prompts_->errors.join("\n").toStdString();
 }
@@ -672,7 +679,7 @@ TEST_F(EditorTest, ALyricFileOpensItsOwnSong) {
 TEST_F(EditorTest, AMissingSongIsReportedAndDropped) {
     auto prompts = std::make_unique<QuietPrompts>();
     QuietPrompts* p = prompts.get();
-    EditorDialog editor(program_.path(), files_.file("gone.mp3"), "demo", std::move(prompts));
+    test::TestEditorDialog editor(program_.path(), files_.file("gone.mp3"), "demo", std::move(prompts));
     QApplication::processEvents();
     test::waitUntil([&] { return !p->errors.isEmpty(); }, 3000);
     // The argument does not exist: the demonstration song is the only one, and

@@ -15,6 +15,7 @@
 #include "editor/editor_dialog.h"
 #include "editor/editor_ids.h"
 #include "dialogs/import_dialog.h"
+#include "support/test_editor.h"
 #include "support/editor_song.h"
 #include "lyrics/lyric_store.h"
 #include "support/quiet_prompts.h"
@@ -41,7 +42,7 @@ protected:
         test::writeEditorSong(song_);
         auto prompts = std::make_unique<QuietPrompts>();
         prompts_ = prompts.get();
-        editor_ = std::make_unique<EditorDialog>(program_.path(), song_, "demo", std::move(prompts));
+        editor_ = std::make_unique<test::TestEditorDialog>(program_.path(), song_, "demo", std::move(prompts));
         editor_->show();
         ASSERT_TRUE(test::waitUntil([&] { return editor_->transport().playState() == PlayState::Playing; }));
         ASSERT_EQ(editor_->sheet().lineCount(), 2);

@@ -29,6 +29,7 @@
 #include "present/picture_window.h"
 #include "present/presentation.h"
 #include "present/subtitle_window.h"
+#include "support/test_editor.h"
 #include "support/editor_song.h"
 #include "support/gbk_text.h"
 #include "support/qt_wait.h"
@@ -54,7 +55,7 @@ protected:
         test::writeEditorSong(song_);
         auto prompts = std::make_unique<QuietPrompts>();
         prompts_ = prompts.get();
-        editor_ = std::make_unique<EditorDialog>(program_.path(), song_, "demo", std::move(prompts));
+        editor_ = std::make_unique<test::TestEditorDialog>(program_.path(), song_, "demo", std::move(prompts));
         editor_->show();
         ASSERT_TRUE(test::waitUntil([&] { return editor_->transport().playState() == PlayState::Playing; }));
         button(idPause)->click();
@@ -505,7 +506,7 @@ TEST_F(EditorKeysTest, TheSingersKeyFromTheKeysAndTheShowsMenusKeptPerSong) {
     ASSERT_TRUE(test::waitUntil([&] { return editor_->transport().playState() == PlayState::Playing; }));
     EXPECT_EQ(editor_->transport().key(), 3);
     editor_->close();
-    editor_ = std::make_unique<EditorDialog>(program_.path(), song_, "demo", std::make_unique<QuietPrompts>());
+    editor_ = std::make_unique<test::TestEditorDialog>(program_.path(), song_, "demo", std::make_unique<QuietPrompts>());
     editor_->show();
     ASSERT_TRUE(test::waitUntil([&] { return editor_->transport().playState() == PlayState::Playing; }));
     EXPECT_EQ(editor_->transport().key(), 3);

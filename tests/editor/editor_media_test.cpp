@@ -19,6 +19,7 @@
 #include "editor/core/clock_text.h"
 #include "editor/progress_slider.h"
 #include "playback/media_control_window.h"
+#include "support/test_editor.h"
 #include "support/media_files.h"
 #include "support/qt_wait.h"
 #include "support/test_files.h"
@@ -57,7 +58,7 @@ protected:
     void start(const std::string& song) {
         auto prompts = std::make_unique<QuietPrompts>();
         prompts_ = prompts.get();
-        editor_ = std::make_unique<EditorDialog>(program_.path(), song, "demo", std::move(prompts));
+        editor_ = std::make_unique<test::TestEditorDialog>(program_.path(), song, "demo", std::move(prompts));
         editor_->show();
     }
     Transport& transport() { return editor_->transport(); }

@@ -20,6 +20,7 @@
 #include "present/picture_window.h"
 #include "present/presentation.h"
 #include "present/subtitle_window.h"
+#include "support/test_editor.h"
 #include "support/editor_song.h"
 #include "support/quiet_prompts.h"
 #include "support/qt_wait.h"
@@ -65,7 +66,7 @@ protected:
         for (const char* text : {"Sing along now", "Sing along now", "and the last line"}) lines.appendLine(text);
         ASSERT_TRUE(storeInSongTail(song_, lines));
         auto prompts = std::make_unique<test::QuietPrompts>();
-        editor_ = std::make_unique<EditorDialog>(program_.path(), song_, "demo", std::move(prompts));
+        editor_ = std::make_unique<test::TestEditorDialog>(program_.path(), song_, "demo", std::move(prompts));
         editor_->show();
         ASSERT_TRUE(test::waitUntil([&] { return editor_->transport().playState() == PlayState::Playing; }));
     }

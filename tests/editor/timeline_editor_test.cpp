@@ -15,6 +15,7 @@
 #include "editor/timeline_view.h"
 #include "lyrics/lyric_store.h"
 #include "ui/colour_ref.h"
+#include "support/test_editor.h"
 #include "support/gbk_text.h"
 #include "support/editor_song.h"
 #include "support/quiet_prompts.h"
@@ -34,7 +35,7 @@ protected:
         test::useQuietEditorEnvironment(home_.path());
         song_ = files_.file("tone.wav");
         test::writeEditorSong(song_);
-        editor_ = std::make_unique<EditorDialog>(program_.path(), song_, "demo", std::make_unique<QuietPrompts>());
+        editor_ = std::make_unique<test::TestEditorDialog>(program_.path(), song_, "demo", std::make_unique<QuietPrompts>());
         editor_->show();
         ASSERT_TRUE(test::waitUntil([&] { return editor_->clockRunning(); }));
     }

@@ -29,6 +29,7 @@
 #include "songlist/state_file.h"
 #include "present/picture_image.h"
 #include "present/picture_window.h"
+#include "support/test_editor.h"
 #include "support/editor_song.h"
 #include "playback/media_player2.h"
 #include "ui/command_event.h"
@@ -224,7 +225,7 @@ protected:
         test::writeEditorSong(song_);
         auto prompts = std::make_unique<test::QuietPrompts>();
         prompts_ = prompts.get();
-        editor_ = std::make_unique<EditorDialog>(program_.path(), song_, "demo", std::move(prompts));
+        editor_ = std::make_unique<test::TestEditorDialog>(program_.path(), song_, "demo", std::move(prompts));
         editor_->show();
         ASSERT_TRUE(test::waitUntil([&] { return editor_->transport().playState() == PlayState::Playing; }));
         editorSize_ = editor_->size();
@@ -485,7 +486,7 @@ TEST(AutomaticShow, TheFirstStartGoesIntoTheShowAndEscEndsIt) {
     test::TempDir home, program;
     test::useQuietEditorEnvironment(home.path());
     const std::string demo = test::readFile(std::string(MELNIX_SOURCE_DIR) + "/res/BHL.MID");
-    EditorDialog editor(program.path(), "", demo, std::make_unique<test::QuietPrompts>());
+    test::TestEditorDialog editor(program.path(), "", demo, std::make_unique<test::QuietPrompts>());
     editor.show();
     ASSERT_TRUE(test::waitUntil([&] { return editor.presentation().running(); }));
     editor.runCommand(kCmdBackToEditor);
@@ -497,7 +498,7 @@ TEST(AutomaticShow, TheFirstStartGoesIntoTheShowAndEscEndsIt) {
     EXPECT_FALSE(editor.presentation().running());
     EXPECT_TRUE(editor.isVisible());
 
-    EditorDialog again(program.path(), "", demo, std::make_unique<test::QuietPrompts>());
+    test::TestEditorDialog again(program.path(), "", demo, std::make_unique<test::QuietPrompts>());
     again.show();
     ASSERT_TRUE(test::waitUntil([&] { return again.presentation().running(); }));
     again.runCommand(kCmdEscape);

@@ -80,6 +80,7 @@ public:
         return b;
     }
     void addListener(Listener l) { listeners_.push_back(std::move(l)); }
+    void clearListeners() { listeners_.clear(); }
 
 private:
     void notify();

@@ -49,6 +49,8 @@ public:
     SongKind kind() const { return kind_; }
     bool hasEngine() const { return engine_ != nullptr; }
     SongEngine* engine() const { return engine_.get(); }
+    // A MIDI song plays only its melody track (the timeline's drags then replay it).
+    bool playsMelodyAlone() const { return engine_ && engine_->playsMelodyAlone(); }
 
     PlayState playState() const;
     int positionUnits() const;
