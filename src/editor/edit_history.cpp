@@ -50,8 +50,7 @@ private:
     bool done_ = false;
 };
 
-EditHistory::EditHistory(LyricDocument& document, std::function<void()> restored)
-    : document_(document), restored_(std::move(restored)) {
+EditHistory::EditHistory(LyricDocument& document) : document_(document) {
     document_.setHistory(this);
 }
 
@@ -97,7 +96,6 @@ void EditHistory::finishMove() {
     last_.reset();  // the newest step's lyric may no longer be the one on show
     if (!sheet) return;
     document_.restore(*sheet, stack_.isClean());
-    if (restored_) restored_();
 }
 
 size_t EditHistory::bytes() const {

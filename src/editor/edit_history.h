@@ -16,8 +16,9 @@ namespace melnix {
 
 class EditHistory : public LyricHistory {
 public:
-    // restored runs after undo or redo changed the lyric.
-    EditHistory(LyricDocument& document, std::function<void()> restored);
+    // Undo and redo give the document back its lyric of that step; its
+    // views hear of it from the document.
+    explicit EditHistory(LyricDocument& document);
     ~EditHistory() override;
 
     QUndoStack& stack() { return stack_; }
@@ -39,7 +40,6 @@ private:
     void finishMove();
 
     LyricDocument& document_;
-    std::function<void()> restored_;
     QUndoStack stack_;
     std::shared_ptr<const LyricSheet> last_;     // the lyric after the newest step
     std::shared_ptr<const LyricSheet> pending_;  // what undo or redo brings back

@@ -137,7 +137,8 @@ private:
     void connectSongs();
     void connectShow();
     void connectKeys();
-    // Another lyric (from the history, a file, an import): every view shows it.
+    // Another lyric took the place of the one shown (from the history, a
+    // file, an import): every view shows it.
     void showLyric();
     // A song opened, or none is open: the speeds, lines and time line show it.
     void showOpenedSong();

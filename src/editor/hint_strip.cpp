@@ -10,7 +10,6 @@
 #include "editor/editor_controls.h"
 #include "editor/editor_layout.h"
 #include "editor/editor_settings.h"
-#include "editor/timeline_view.h"
 #include "ui/qt_text.h"
 
 namespace melnix {
@@ -22,8 +21,8 @@ constexpr int kFlashMs = 4000;
 
 }  // namespace
 
-HintStrip::HintStrip(EditorControls& controls, const EditorSettings& settings, const TimelineView& timeline)
-    : controls_(controls), settings_(settings), timeline_(timeline) {
+HintStrip::HintStrip(EditorControls& controls, const EditorSettings& settings)
+    : controls_(controls), settings_(settings) {
     flashTimer_.setSingleShot(true);
     flashTimer_.setInterval(kFlashMs);
     QObject::connect(&flashTimer_, &QTimer::timeout, [this] { hideTip(); });
@@ -34,7 +33,7 @@ QString HintStrip::syncKeysTip() const {
         .arg(syncKeyName(settings_.syncKey));
 }
 
-QString HintStrip::tipTextAt(const QPoint& point) const {
+QString HintStrip::tipTextAt(const QPoint& point, TipArea area) const {
     const EditorControls& c = controls_;
     const int id = c.controlAt(point);
     if (id >= 0) {
@@ -43,10 +42,12 @@ QString HintStrip::tipTextAt(const QPoint& point) const {
         if (id == idSync) return c.tip(id) + syncKeysTip();
         return c.tip(id);
     }
-    const TimelineView& tl = timeline_;
-    if (tl.subtitleArea().contains(point)) return subtitleAreaTip();
-    if (tl.waveformArea().contains(point)) return waveformAreaTip();
-    if (tl.adjustArea().contains(point)) return adjustAreaTip();
+    switch (area) {
+        case TipArea::Subtitle: return subtitleAreaTip();
+        case TipArea::Waveform: return waveformAreaTip();
+        case TipArea::Adjust: return adjustAreaTip();
+        case TipArea::None: break;
+    }
     return {};
 }
 

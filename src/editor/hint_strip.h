@@ -12,17 +12,19 @@
 namespace melnix {
 
 class EditorControls;
-class TimelineView;
 struct EditorSettings;
+
+// The window's areas that have tips of their own.
+enum class TipArea { None, Subtitle, Waveform, Adjust };
 
 class HintStrip : public TipDisplay {
 public:
-    // The strip is the controls' hint box; timeline gives the areas the tips
-    // explain.
-    HintStrip(EditorControls& controls, const EditorSettings& settings, const TimelineView& timeline);
+    // The strip is the controls' hint box.
+    HintStrip(EditorControls& controls, const EditorSettings& settings);
 
-    // The text for a point of the editor window; empty for none.
-    QString tipTextAt(const QPoint& point) const;
+    // The text for a point of the editor window, which lies in area when not
+    // on a control; empty for none.
+    QString tipTextAt(const QPoint& point, TipArea area) const;
 
     void showTip(const QString& text) override;
     void hideTip() override;
@@ -38,7 +40,6 @@ private:
 
     EditorControls& controls_;
     const EditorSettings& settings_;
-    const TimelineView& timeline_;
     QTimer flashTimer_;
     QString shown_;  // the whole text, however much of it fits
 };

@@ -257,21 +257,15 @@ bool LyricFiles::openSyncedLyricFile(const std::string& path) {
                                   displayPath(path));
     } else {
         doc.sheet().clearLines();
-        controls_.lineBox()->setEditText(QString());
+        doc.replacedUnsaved();
         prompts_.error(&window_, displayPath(path), EditorText::tr("下列文件中同步信息有错!"));
     }
-    showImportedLyric();
     return ok;
 }
 
 void LyricFiles::takeImportedLines() {
     document_.sheet().normalizeLines();
     document_.replacedUnsaved();
-    showImportedLyric();
-}
-
-void LyricFiles::showImportedLyric() {
-    emit lyricReplaced();
 }
 
 void LyricFiles::openNamedFile(const std::string& path) {

@@ -49,8 +49,6 @@ signals:
     void songClosing();
     // ... and it is open again where it was, to play on or stay paused.
     void songReopened(bool playing);
-    // Another lyric (read or imported) is in the document: every view shows it.
-    void lyricReplaced();
     void pauseAsked();
     void playAsked();
     void hint(const QString& text);
@@ -67,7 +65,6 @@ private:
     bool openSyncedLyricFile(const std::string& path);
     // New lines with default times became the lyric.
     void takeImportedLines();
-    void showImportedLyric();
 
     QWidget& window_;
     Prompts& prompts_;

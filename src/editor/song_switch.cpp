@@ -252,9 +252,8 @@ void SongSwitch::songFailed(const std::string& path, SongProblem why) {
 }
 
 void SongSwitch::lyricFileLoaded(const std::string&) {
-    document_.loaded();
     // The line box shows lyric lines, never a file's name.
-    emit lyricLoaded();
+    document_.loaded();
 }
 
 bool SongSwitch::openNextSong() {

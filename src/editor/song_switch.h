@@ -82,8 +82,6 @@ signals:
     void lyricRedrawn();
     // The lyric was emptied for the next song.
     void lyricCleared();
-    // The song's lyric file was read.
-    void lyricLoaded();
     // What records the levels of a hosted song (nullptr: none now).
     void captureChanged(WaveInCapture* capture);
 

@@ -25,7 +25,7 @@ void LyricDocument::endChange(bool changed, int touched) {
     if (!any) return;
     modified_ = true;
     if (history_ && before) history_->record(what_, *before, sheet_);
-    notify();
+    notify(DocumentChange::Edited);
 }
 
 void LyricDocument::changedSoFar(int touched) {
@@ -34,7 +34,7 @@ void LyricDocument::changedSoFar(int touched) {
     if (depth_ > 0 && !follow_ && touched != kChained && before_) heldBack_ = keepOtherLines(*before_, sheet_, touched);
     pending_ = true;
     modified_ = true;
-    notify();
+    notify(DocumentChange::Edited);
 }
 
 bool LyricDocument::change(const std::string& what, const std::function<bool(LyricSheet&)>& fn) {
@@ -47,28 +47,28 @@ bool LyricDocument::change(const std::string& what, const std::function<bool(Lyr
 void LyricDocument::loaded() {
     modified_ = false;
     if (history_) history_->loaded();
-    notify();
+    notify(DocumentChange::Replaced);
 }
 
 void LyricDocument::saved() {
     modified_ = false;
     if (history_) history_->saved();
-    notify();
+    notify(DocumentChange::Saved);
 }
 
 void LyricDocument::restore(const LyricSheet& sheet, bool saved) {
     sheet_ = sheet;
     modified_ = !saved;
-    notify();
+    notify(DocumentChange::Replaced);
 }
 
 void LyricDocument::replacedUnsaved() {
     modified_ = true;
-    notify();
+    notify(DocumentChange::Replaced);
 }
 
-void LyricDocument::notify() {
-    for (const Listener& l : listeners_) l();
+void LyricDocument::notify(DocumentChange change) {
+    for (const Listener& l : listeners_) l(change);
 }
 
 }  // namespace melnix

@@ -27,9 +27,16 @@ public:
     virtual void saved() = 0;
 };
 
+// What a change did to the lyric, as its views hear it.
+enum class DocumentChange {
+    Edited,    // a step (or part of a long one) changed it
+    Saved,     // it is stored now, unchanged
+    Replaced,  // another lyric took its place (read, imported, undone or redone)
+};
+
 class LyricDocument {
 public:
-    using Listener = std::function<void()>;
+    using Listener = std::function<void(DocumentChange)>;
 
     const LyricSheet& sheet() const { return sheet_; }
     // For the readers that fill the sheet from a file or a song (followed by
@@ -83,7 +90,7 @@ public:
     void clearListeners() { listeners_.clear(); }
 
 private:
-    void notify();
+    void notify(DocumentChange change);
 
     LyricSheet sheet_;
     bool modified_ = false;

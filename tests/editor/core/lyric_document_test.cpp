@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/core/lyric_document.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +21,10 @@ class LyricDocumentTest : public ::testing::Test, public LyricHistory {
 protected:
     void SetUp() override {
         doc_.setHistory(this);
-        doc_.addListener([this] { ++notified_; });
+        doc_.addListener([this](DocumentChange c) {
+            ++notified_;
+            heard_.push_back(c);
+        });
     }
     void record(const std::string& what, const LyricSheet& before, const LyricSheet& after) override {
         steps_.push_back({what, before.lineCount(), after.lineCount()});
@@ -30,6 +35,7 @@ protected:
     LyricDocument doc_;
     std::vector<Step> steps_;
     int notified_ = 0, loads_ = 0, saves_ = 0;
+    std::vector<DocumentChange> heard_;
 };
 
 TEST_F(LyricDocumentTest, AChangeIsRecordedWithTheLyricBeforeAndAfter) {
@@ -40,6 +46,32 @@ TEST_F(LyricDocumentTest, AChangeIsRecordedWithTheLyricBeforeAndAfter) {
     EXPECT_EQ(steps_[0].linesAfter, 1);
     EXPECT_TRUE(doc_.modified());
     EXPECT_EQ(notified_, 1);
+}
+
+// The views refresh everything only when another lyric took the place of
+// the one they show; a step or a save is news of the same lyric.
+TEST_F(LyricDocumentTest, ItsViewsHearWhetherTheLyricWasEditedSavedOrReplaced) {
+    LyricSheet other;
+    other.appendLine("xy");
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        DocumentChange heard;
+    } cases[] = {
+        {"a step", [&] { doc_.change("添加", [](LyricSheet& s) { return s.appendLine("ab") > 0; }); },
+         DocumentChange::Edited},
+        {"part of a long step", [&] { doc_.changedSoFar(); }, DocumentChange::Edited},
+        {"saved", [&] { doc_.saved(); }, DocumentChange::Saved},
+        {"read from a file", [&] { doc_.loaded(); }, DocumentChange::Replaced},
+        {"imported", [&] { doc_.replacedUnsaved(); }, DocumentChange::Replaced},
+        {"undone", [&] { doc_.restore(other, true); }, DocumentChange::Replaced},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard_.clear();
+        c.act();
+        EXPECT_EQ(heard_, std::vector<DocumentChange>{c.heard});
+    }
 }
 
 TEST_F(LyricDocumentTest, AStepThatChangedNothingLeavesNoTraceAndNoMark) {
