@@ -108,7 +108,7 @@ EditorControls::EditorControls(QWidget* window, std::function<void(int)> onPlace
                 w = f;
                 break;
             }
-            case ControlKind::Slider: slider_ = new ProgressSlider(window, window); w = slider_; break;
+            case ControlKind::Slider: slider_ = new ProgressSlider(window); w = slider_; break;
         }
         w->setObjectName(QString("control%1").arg(spec.id));
         w->setGeometry(spec.rect);

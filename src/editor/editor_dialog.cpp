@@ -48,7 +48,7 @@
 #include "present/picture_window.h"
 #include "present/subtitle_window.h"
 #include "ui/app_icons.h"
-#include "ui/colour_ref.h"
+#include "ui/qt_colour.h"
 #include "ui/command_event.h"
 #include "ui/qt_text.h"
 #include "ui/tip_watcher.h"
@@ -201,9 +201,6 @@ void EditorDialog::customEvent(QEvent* event) {
 void EditorDialog::runCommand(uint32_t id) {
     switch (id) {
         case kCmdSlowReplayEnd: panel_->slowReplayTimeUp(); break;
-        case kCmdSliderDown: panel_->sliderDown(); break;
-        case kCmdSliderDrag: panel_->sliderDrag(); break;
-        case kCmdSliderUp: panel_->sliderUp(); break;
         case kCmdWaveEnded:
         case kCmdMidiPlayedOff: songs_->songEnded(); break;
         case kCmdVolumeUp: panel_->stepVolume(kVolumeStep); break;

@@ -15,7 +15,7 @@
 #include "present/subtitle_window.h"
 #include "editor/editor_settings.h"
 #include "sync/line_times.h"
-#include "ui/colour_ref.h"
+#include "ui/qt_colour.h"
 #include "ui/prompts.h"
 #include "ui/qt_text.h"
 

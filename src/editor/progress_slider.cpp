@@ -5,11 +5,9 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
-#include "ui/command_event.h"
-
 namespace melnix {
 
-ProgressSlider::ProgressSlider(QWidget* owner, QObject* commandTarget) : QWidget(owner), commandTarget_(commandTarget) {}
+ProgressSlider::ProgressSlider(QWidget* owner) : QWidget(owner) {}
 
 void ProgressSlider::setPos(int v) {
     if (math_.setPos(v, width(), height())) update();
@@ -34,21 +32,21 @@ void ProgressSlider::mousePressEvent(QMouseEvent* event) {
     int x = static_cast<int>(event->position().x()) - height() / 4;
     math_.thumbX = x < 0 ? 0 : (x > u ? u : x);
     update();
-    postCommand(commandTarget_, kCmdSliderDown);
+    emit pressed();
 }
 
 void ProgressSlider::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
     if (math_.dragTo(static_cast<int>(event->position().x()), width(), height())) {
         update();
-        postCommand(commandTarget_, kCmdSliderDrag);
+        emit dragged();
     }
 }
 
 void ProgressSlider::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !dragging_) return;
     dragging_ = false;
-    postCommand(commandTarget_, kCmdSliderUp);
+    emit released();
 }
 
 }  // namespace melnix

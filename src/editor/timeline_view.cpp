@@ -11,7 +11,7 @@
 #include "playback/core/song_engine.h"
 #include "playback/core/transport.h"
 #include "common/gbk.h"
-#include "ui/colour_ref.h"
+#include "ui/qt_colour.h"
 #include "present/subtitle_window.h"
 #include "sync/melody_timing.h"
 #include "sync/line_times.h"

@@ -42,6 +42,10 @@ TransportPanel::TransportPanel(QWidget& window, Transport& transport, EditorCont
 
 void TransportPanel::connectControls() {
     EditorControls& c = controls_;
+    // Queued: the slider repaints its thumb before the song follows it.
+    connect(c.slider(), &ProgressSlider::pressed, this, &TransportPanel::sliderDown, Qt::QueuedConnection);
+    connect(c.slider(), &ProgressSlider::dragged, this, &TransportPanel::sliderDrag, Qt::QueuedConnection);
+    connect(c.slider(), &ProgressSlider::released, this, &TransportPanel::sliderUp, Qt::QueuedConnection);
     for (int i = 0; i < kSpeedCount; ++i)
         connect(c.speedRadios()[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { selectSpeed(i); });
     connect(c.volume(), &QSlider::valueChanged, this, [this](int pos) {

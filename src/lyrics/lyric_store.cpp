@@ -12,7 +12,7 @@
 #include "common/safe_save.h"
 #include "lyrics/lyric_source.h"
 #include "lyrics/mlx_block.h"
-#include "lyrics/song_audio.h"
+#include "lyrics/song_audio_end.h"
 
 namespace melnix {
 namespace {

@@ -11,7 +11,7 @@
 #include "lyrics/ksc_reader.h"
 #include "lyrics/lyric_text.h"
 #include "lyrics/lyric_text_stream.h"
-#include "lyrics/song_audio.h"
+#include "lyrics/song_audio_end.h"
 #include "lyrics/text_scan.h"
 
 namespace melnix {

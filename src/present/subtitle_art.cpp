@@ -9,7 +9,7 @@
 
 #include "common/gbk.h"
 #include "lyrics/lyric_text.h"
-#include "ui/colour_ref.h"
+#include "ui/qt_colour.h"
 #include "ui/qt_text.h"
 
 namespace melnix {

@@ -18,7 +18,7 @@
 
 #include "common/gbk.h"
 #include "lyrics/lyric_text.h"
-#include "ui/colour_ref.h"
+#include "ui/qt_colour.h"
 #include "ui/command_event.h"
 #include "ui/command_ids.h"
 #include "ui/qt_text.h"

@@ -22,11 +22,6 @@ constexpr uint32_t kCmdKeyUp = 1111888815;
 constexpr uint32_t kCmdKeyDown = 1111888816;
 constexpr uint32_t kCmdKeyReset = 1111888817;
 
-// The progress slider's drag.
-constexpr uint32_t kCmdSliderDown = 1111888801;
-constexpr uint32_t kCmdSliderDrag = 1111888802;
-constexpr uint32_t kCmdSliderUp = 1111888803;
-
 // Commands of the presentation windows.
 constexpr uint32_t kCmdTogglePause = 0x74F53C82;    // 1962228866
 constexpr uint32_t kCmdRestartSong = 0x76023F7B;    // 1979858811

@@ -160,7 +160,9 @@ TEST_F(EditorTest, SplitNeedsTwelveBytesAndMergeFitsThirty) {
     open(song_);
     button(idPause)->click();
     editor_->transport().seekUnits(0);
-    editor_->runCommand(kCmdSliderDrag);  // recompute at the slider position 0
+    // Recompute at the slider position 0, as a drag there does.
+    emit static_cast<ProgressSlider*>(editor_->control(idSlider))->dragged();
+    QApplication::processEvents();
     // The first line, "第一句歌词", has 10 bytes: no split; merged with "第二句" it fits.
     EXPECT_FALSE(button(idSplit)->isEnabled());
     EXPECT_TRUE(button(idMerge)->isEnabled());

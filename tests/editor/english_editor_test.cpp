@@ -15,6 +15,7 @@
 
 #include "editor/editor_dialog.h"
 #include "editor/editor_ids.h"
+#include "editor/progress_slider.h"
 #include "lyrics/lyric_store.h"
 #include "present/closing_texts.h"
 #include "present/picture_window.h"
@@ -109,7 +110,8 @@ TEST_P(EditorLanguage, TheWindowAndEveryEditModeFitTheirCaptions) {
     // Each mode shows its own confirm button and the cancel button.
     button(idPause)->click();
     editor_->transport().seekUnits(0);
-    editor_->runCommand(kCmdSliderDrag);
+    emit static_cast<ProgressSlider*>(editor_->control(idSlider))->dragged();
+    QApplication::processEvents();
     for (int id : {idAdd, idModify, idDelete, idSplit, idMerge, idReference}) {
         ASSERT_TRUE(button(id)->isEnabled()) << id;
         button(id)->click();

@@ -14,7 +14,7 @@
 #include "editor/editor_ids.h"
 #include "editor/timeline_view.h"
 #include "lyrics/lyric_store.h"
-#include "ui/colour_ref.h"
+#include "ui/qt_colour.h"
 #include "support/test_editor.h"
 #include "support/gbk_text.h"
 #include "support/editor_song.h"

@@ -14,7 +14,7 @@
 
 #include "playback/core/song_engine.h"
 #include "playback/core/transport.h"
-#include "ui/colour_ref.h"
+#include "ui/qt_colour.h"
 #include "present/subtitle_window.h"
 #include "support/gbk_text.h"
 

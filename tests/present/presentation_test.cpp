@@ -34,7 +34,7 @@
 #include "playback/media_player2.h"
 #include "ui/command_event.h"
 #include "present/subtitle_window.h"
-#include "ui/colour_ref.h"
+#include "ui/qt_colour.h"
 #include "support/quiet_prompts.h"
 #include "songlist/background_list.h"
 #include "support/media_files.h"

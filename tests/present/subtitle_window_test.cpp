@@ -17,7 +17,7 @@
 
 #include "common/gbk.h"
 #include "common/mul_div.h"
-#include "ui/colour_ref.h"
+#include "ui/qt_colour.h"
 #include "ui/command_event.h"
 #include "ui/command_ids.h"
 #include "support/recording_owner.h"

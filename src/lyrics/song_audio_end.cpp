@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lyrics/song_audio.h"
+#include "lyrics/song_audio_end.h"
 
 #include <algorithm>
 #include <cstring>
