@@ -7,6 +7,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QTimer>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -39,6 +44,8 @@
 #include "editor/transport_panel.h"
 #include "editor/video_export_runner.h"
 #include "editor/window_menu.h"
+#include "lyrics/lyric_file_kinds.h"
+#include "songlist/media_kind.h"
 #include "platform/wave_in_capture.h"
 #include "present/core/picture_scrambler.h"
 #include "present/password_prompt.h"
@@ -57,6 +64,18 @@ namespace melnix {
 namespace {
 
 constexpr int kSubtitleId = 1100;
+
+// The local songs and lyric files of a drag, in its order.
+std::vector<std::string> droppedFiles(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+        if (isSongFile(path) || isLyricFileName(path)) paths.push_back(path);
+    }
+    return paths;
+}
 
 
 }  // namespace
@@ -86,6 +105,7 @@ EditorDialog::EditorDialog(EditorServices& services, std::string programFolder, 
     // The clock repaints strips of the areas many times a second; the paint
     // event fills what it is given, so Qt need not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
 
     history_ = std::make_unique<EditHistory>(document_);
     auto editing = [this] { return editor_->mode() != EditMode::None; };
@@ -320,6 +340,30 @@ void EditorDialog::finishStartup() {
     const bool demo = session_.source() == StateSource::Demo && fileNameOf(current) == kDemoSongName;
     if (!current.empty() && (session_.source() == StateSource::Portable || demo || state_.resume))
         show_->requestShow(true);
+}
+
+bool EditorDialog::takesDrops() const { return !show_->running() && editor_->mode() == EditMode::None; }
+
+void EditorDialog::dragEnterEvent(QDragEnterEvent* event) {
+    if (takesDrops() && !droppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void EditorDialog::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths = droppedFiles(event->mimeData());
+    if (!takesDrops() || paths.empty()) return;
+    event->acceptProposedAction();
+    // Once the file manager's drag has ended: opening may ask about unsaved lines.
+    QTimer::singleShot(0, this, [this, paths = std::move(paths)] { openDropped(paths); });
+}
+
+void EditorDialog::openDropped(const std::vector<std::string>& paths) {
+    std::vector<std::string> songs, lyrics;
+    for (const std::string& p : paths) (isSongFile(p) ? songs : lyrics).push_back(p);
+    if (!songs.empty()) {
+        openNamedFile(songs.front());
+        addToSongList({songs.begin() + 1, songs.end()});
+    }
+    if (!lyrics.empty() && !state_.list.current.songPath.empty()) openNamedFile(lyrics.front());
 }
 
 void EditorDialog::addToSongList(const std::vector<std::string>& paths) { session_.addSongs(paths, false); }

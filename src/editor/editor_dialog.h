@@ -125,6 +125,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Songs and lyric files dropped from a file manager.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -151,6 +154,11 @@ private:
     void finishStartup();
     bool shutdown();  // false when the user stays
     void saveStateAndRelease();
+    // The first song opens and the others join the list; then a lyric file
+    // among them is taken for the song.
+    void openDropped(const std::vector<std::string>& paths);
+    // Files may be dropped outside the show and the edit modes.
+    bool takesDrops() const;
     // The window was resized or changed state: the parts follow.
     void relayout();
     // The subtitle into the subtitle area, or the stage during the show.

@@ -8,6 +8,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QRadioButton>
@@ -492,6 +495,41 @@ TEST_F(EditorTest, ASelectionOpensItsFirstSongAndListsTheRest) {
     for (int i = 0; i < editor.state().list.size(); ++i)
         if (editor.state().list.at(i)->songPath == fourth) ++count;
     EXPECT_EQ(count, 1);
+    EXPECT_TRUE(prompts_->errors.isEmpty()) << prompts_->errors.join("\n").toStdString();
+}
+
+// Files dropped from a file manager: the first song opens, the other songs
+// join the list and a lyric file among them is taken for the song; a drag
+// of nothing the editor opens is refused.
+TEST_F(EditorTest, DroppedSongsOpenJoinTheListAndTakeTheirLyric) {
+    open(song_);
+    const std::string second = files_.file("second.wav");
+    const std::string third = files_.file("third.wav");
+    test::writeEditorSong(second);
+    test::writeEditorSong(third);
+    const std::string picture = files_.file("cover.jpg");
+    test::writeFile(picture, std::string(100, 'x'));
+    const std::string words = files_.file("words.txt");
+    test::writeFile(words, test::g("拖进来的歌词\n第二行\n"));
+    auto drag = [&](const std::vector<std::string>& paths) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor_.get(), &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor_.get(), &drop);
+        return drop.isAccepted();
+    };
+    EXPECT_FALSE(drag({picture}));
+    ASSERT_TRUE(drag({picture, second, third, words}));
+    EXPECT_TRUE(test::waitUntil([&] { return editor_->windowTitle() == QString::fromStdString("Melnix  " + second); }));
+    EXPECT_GE(editor_->state().list.findSong(third), 0);
+    EXPECT_LT(editor_->state().list.findSong(picture), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return editor_->sheet().lineCount() == 2; }));
+    EXPECT_EQ(editor_->sheet().lineAt(0)->text, test::g("拖进来的歌词"));
     EXPECT_TRUE(prompts_->errors.isEmpty()) << prompts_->errors.join("\n").toStdString();
 }
 
