@@ -738,6 +738,18 @@
         <source>导出 CD+G (MP3+G)</source>
         <translation>Export CD+G (MP3+G)</translation>
     </message>
+    <message>
+        <source>声音输出设备</source>
+        <translation>Sound output device</translation>
+    </message>
+    <message>
+        <source>默认设备</source>
+        <translation>Default device</translation>
+    </message>
+    <message>
+        <source> (未连接)</source>
+        <translation> (not connected)</translation>
+    </message>
 </context>
 <context>
     <name>GmProgramNames</name>

@@ -50,6 +50,7 @@
 #include "present/core/picture_scrambler.h"
 #include "present/password_prompt.h"
 #include "playback/core/midi_song_engine.h"
+#include "platform/audio_output.h"
 #include "playback/core/volume.h"
 #include "sync/melody_timing.h"
 #include "present/picture_window.h"
@@ -198,6 +199,22 @@ void EditorDialog::askShift(bool wholeLyric, int sign) {
 void EditorDialog::setSyncKey(int key) {
     settings_.syncKey = key;
     settings_.save();
+}
+
+void EditorDialog::useOutputDevice(const std::string& name) {
+    settings_.outputDevice = name;
+    settings_.save();
+    setAudioOutputDevice(name);
+    // Hosted songs play through their own player, which keeps its device.
+    const SongKind kind = transport_.kind();
+    if (!transport_.hasEngine() || (!isWaveKind(kind) && kind != SongKind::Midi)) return;
+    const int at = transport_.positionUnits();
+    const bool playing = panel_->playing();
+    clock_->stop();
+    transport_.close();
+    if (!transport_.openSong(state_.list.current.songPath, document_.sheet().songDataLength, true)) return;
+    transport_.seekUnits(at);
+    songReopened(playing);
 }
 
 void EditorDialog::setLaterLinesFollow(bool on) {

@@ -93,6 +93,9 @@ public:
     void setSyncKey(int key);
     // "后续歌词跟随": whether later lines follow a change of one line.
     void setLaterLinesFollow(bool on);
+    // Plays from now on through the sound device of that SDL name (empty:
+    // the default), kept for the next start; the song moves there at once.
+    void useOutputDevice(const std::string& name);
     QString hintText() const;
     void flashHint(const QString& text);
 
@@ -145,6 +148,9 @@ private:
     void showLyric();
     // A song opened, or none is open: the speeds, lines and time line show it.
     void showOpenedSong();
+    // The song was closed and opened again where it was (a store into its
+    // tail, another sound device): the views and the transport follow.
+    void songReopened(bool playing);
     // The show gave the window back.
     void editorReturned();
     // The areas of the window and the song's picture.

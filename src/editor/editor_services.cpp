@@ -3,6 +3,7 @@
 
 #include "common/paths.h"
 #include "dialogs/desktop_prompts.h"
+#include "platform/audio_output.h"
 #include "playback/core/playback_settings.h"
 
 namespace melnix {
@@ -12,6 +13,7 @@ EditorServices::EditorServices(std::unique_ptr<Prompts> p)
     settings.load();
     document.setLaterLinesFollow(settings.laterLinesFollow);
     transport.bindSettingsFile(dataFolder() + "/" + kPlaybackSettingsFileName);
+    setAudioOutputDevice(settings.outputDevice);
 }
 
 EditorServices::~EditorServices() { transport.close(); }

@@ -47,6 +47,7 @@ void EditorSettings::load() {
     if (quality >= 0 && quality <= 2) exportQuality = quality;
     exportFolder = QFile::encodeName(s.value("export/folder").toString()).toStdString();
     windowGeometry = s.value("window/geometry").toByteArray();
+    outputDevice = s.value("sound/device").toString().toStdString();
 }
 
 void EditorSettings::save() const {
@@ -59,6 +60,7 @@ void EditorSettings::save() const {
     s.setValue("export/quality", exportQuality);
     s.setValue("export/folder", QFile::decodeName(QByteArray::fromStdString(exportFolder)));
     if (!windowGeometry.isEmpty()) s.setValue("window/geometry", windowGeometry);
+    s.setValue("sound/device", QString::fromStdString(outputDevice));
 }
 
 }  // namespace melnix

@@ -38,6 +38,9 @@ struct EditorSettings {
     // The editor window's place, size and maximised state at the last exit
     // (QWidget::saveGeometry); empty: the first start.
     QByteArray windowGeometry;
+    // The sound device chosen in the window menu, by SDL's name (UTF-8);
+    // empty: the desktop's default.
+    std::string outputDevice;
 
     EditorSettings();
     void load();

@@ -88,17 +88,7 @@ void EditorDialog::connectClock() {
 void EditorDialog::connectFiles() {
     LyricFiles* files = files_.get();
     connect(files, &LyricFiles::songClosing, this, [this] { clock_->stop(); });
-    connect(files, &LyricFiles::songReopened, this, [this](bool playing) {
-        // The song comes back where it was, with the time line where the user left it.
-        const int viewOrigin = timeline_->viewOrigin();
-        songs_->afterSongOpened();
-        timeline_->setViewOrigin(viewOrigin);
-        if (playing) {
-            panel_->started();
-        } else {
-            panel_->pause();
-        }
-    });
+    connect(files, &LyricFiles::songReopened, this, &EditorDialog::songReopened);
     connect(files, &LyricFiles::pauseAsked, panel_.get(), &TransportPanel::pause);
     connect(files, &LyricFiles::playAsked, panel_.get(), &TransportPanel::play);
     connect(files, &LyricFiles::hint, this, [this](const QString& text) { hints_->flash(text); });
@@ -237,6 +227,7 @@ void EditorDialog::connectMenu() {
     connect(menu_, &WindowMenu::videoExportAsked, this, &EditorDialog::exportVideo);
     connect(menu_, &WindowMenu::cdgExportAsked, this, &EditorDialog::exportCdg);
     connect(menu_, &WindowMenu::autoTimeAsked, this, &EditorDialog::autoTime);
+    connect(menu_, &WindowMenu::outputDeviceChosen, this, &EditorDialog::useOutputDevice);
     // The press that opened the menu held the actions back; its release went to the menu.
     connect(menu_, &WindowMenu::menuClosed, this, [this] { editor_->updateActionButtons(); });
 }
@@ -256,6 +247,18 @@ void EditorDialog::connectKeys() {
     connect(keys, &EditorKeys::shiftPressed, this, [this](int cs) { editor_->shiftLines(false, cs); });
     connect(keys, &EditorKeys::viewStepPressed, this,
             [this](bool left) { timeline_->viewButton(left ? ViewButton::Left : ViewButton::Right); });
+}
+
+void EditorDialog::songReopened(bool playing) {
+    // The song comes back where it was, with the time line where the user left it.
+    const int viewOrigin = timeline_->viewOrigin();
+    songs_->afterSongOpened();
+    timeline_->setViewOrigin(viewOrigin);
+    if (playing) {
+        panel_->started();
+    } else {
+        panel_->pause();
+    }
 }
 
 void EditorDialog::showLyric() {

@@ -6,6 +6,10 @@
 #include <QMenu>
 #include <QUndoStack>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "editor/core/lyric_document.h"
 #include "editor/edit_history.h"
@@ -14,6 +18,7 @@
 #include "editor/editor_settings.h"
 #include "editor/editor_text.h"
 #include "editor/key_control.h"
+#include "platform/audio_output.h"
 #include "playback/core/transport.h"
 
 namespace melnix {
@@ -104,12 +109,31 @@ void WindowMenu::popUp(const QPoint& globalPos) {
     autoTiming->setEnabled(transport_.hasEngine() && !document_.sheet().empty() && !editing);
     autoTiming->addAction(EditorText::tr("全部歌词"), this, [this] { emit autoTimeAsked(false); });
     autoTiming->addAction(EditorText::tr("本句及以后"), this, [this] { emit autoTimeAsked(true); });
+    addDeviceMenu(*menu.addMenu(EditorText::tr("声音输出设备")));
     QAction* quality = menu.addAction(EditorText::tr("慢放与快放不变调时用高质量变速"), this,
                                       [this](bool on) { transport_.setStretchQuality(on); });
     quality->setCheckable(true);
     quality->setChecked(transport_.stretchQuality());
     menu.exec(globalPos);
     emit menuClosed();
+}
+
+// The devices SDL plays to; only the program's own output uses them (a
+// silent or file output for tests and renders lists the default alone).
+void WindowMenu::addDeviceMenu(QMenu& menu) {
+    const std::string chosen = settings_.outputDevice;
+    auto add = [&](const QString& text, const std::string& name) {
+        QAction* a = menu.addAction(text, this, [this, name] { emit outputDeviceChosen(name); });
+        a->setCheckable(true);
+        a->setChecked(name == chosen);
+    };
+    add(EditorText::tr("默认设备"), std::string());
+    const char* backend = std::getenv("MELNIX_AUDIO");
+    const bool sdl = !backend || !*backend || std::string_view(backend) == "sdl";
+    const std::vector<std::string> devices = sdl ? audioOutputDevices() : std::vector<std::string>();
+    for (const std::string& name : devices) add(QString::fromStdString(name), name);
+    if (!chosen.empty() && std::find(devices.begin(), devices.end(), chosen) == devices.end())
+        add(QString::fromStdString(chosen) + EditorText::tr(" (未连接)"), chosen);
 }
 
 }  // namespace melnix

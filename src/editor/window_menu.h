@@ -9,9 +9,11 @@
 #include <QObject>
 #include <QPoint>
 #include <functional>
+#include <string>
 
 class QAction;
 class QKeySequence;
+class QMenu;
 class QWidget;
 
 namespace melnix {
@@ -49,10 +51,13 @@ signals:
     void videoExportAsked();
     void cdgExportAsked();
     void autoTimeAsked(bool fromCurrentLine);
+    // A sound device by SDL's name; empty: the desktop's default.
+    void outputDeviceChosen(const std::string& name);
     void menuClosed();
 
 private:
     void addKeyboardActions();
+    void addDeviceMenu(QMenu& menu);
 
     QWidget& window_;
     EditorControls& controls_;

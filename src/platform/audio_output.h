@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace melnix {
@@ -69,6 +70,13 @@ private:
 void applyVolume(uint8_t* data, size_t bytes, const PcmFormat& format, uint32_t leftRight);
 
 std::unique_ptr<AudioOutput> makeSdlAudioOutput();
+// The sound device the SDL outputs open from now on, by SDL's name; empty:
+// the desktop's default. A device that is gone (a USB headset pulled out)
+// leaves the sound on the default one.
+void setAudioOutputDevice(std::string name);
+std::string audioOutputDevice();
+// The playback devices SDL can open now, by name.
+std::vector<std::string> audioOutputDevices();
 std::unique_ptr<AudioOutput> makeNullAudioOutput();
 std::unique_ptr<AudioOutput> makeWavAudioOutput(const std::string& path);
 

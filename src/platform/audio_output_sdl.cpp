@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/audio_output.h"
@@ -20,6 +21,34 @@ namespace melnix {
 std::mutex& sdlInitMutex() {
     static std::mutex m;
     return m;
+}
+
+namespace {
+
+std::mutex gDeviceMutex;
+std::string gDeviceName;  // empty: the default device
+
+}  // namespace
+
+void setAudioOutputDevice(std::string name) {
+    std::lock_guard lock(gDeviceMutex);
+    gDeviceName = std::move(name);
+}
+
+std::string audioOutputDevice() {
+    std::lock_guard lock(gDeviceMutex);
+    return gDeviceName;
+}
+
+std::vector<std::string> audioOutputDevices() {
+    std::vector<std::string> names;
+    std::lock_guard lock(sdlInitMutex());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return names;
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i)
+        if (const char* name = SDL_GetAudioDeviceName(i, 0)) names.emplace_back(name);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return names;
 }
 
 namespace {
@@ -70,7 +99,9 @@ public:
         SDL_AudioSpec have{};
         // No changes allowed: SDL converts to whatever the device wants.
         std::lock_guard deviceLock(deviceMutex_);
-        const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        const std::string chosen = audioOutputDevice();
+        SDL_AudioDeviceID dev = chosen.empty() ? 0 : SDL_OpenAudioDevice(chosen.c_str(), 0, &want, &have, 0);
+        if (dev == 0) dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (dev == 0) return false;
         device_.store(dev);
         SDL_PauseAudioDevice(dev, 0);

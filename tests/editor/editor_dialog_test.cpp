@@ -28,6 +28,7 @@
 #include "editor/editor_ids.h"
 #include "editor/timeline_view.h"
 #include "editor/progress_slider.h"
+#include "platform/audio_output.h"
 #include "lyrics/lyric_store.h"
 #include "ui/command_event.h"
 #include "present/subtitle_window.h"
@@ -806,6 +807,28 @@ TEST_F(EditorTest, TheWindowComesBackAtTheSizeItWasLeftAt) {
     ASSERT_TRUE(test::waitUntil([&] { return editor_->size() == QSize(1000, 700); }));
     test::pumpFor(50);
     EXPECT_EQ(editor_->waveformArea(), waveform);
+}
+
+// Another sound device: the song moves there where it was, still playing,
+// and the choice is kept for the next start.
+TEST_F(EditorTest, AnotherSoundDeviceTakesTheSongWhereItWasAndIsKept) {
+    open(song_);
+    ASSERT_TRUE(test::waitUntil([&] { return editor_->transport().positionUnits() > 100; }));
+    const int before = editor_->transport().positionUnits();
+    editor_->useOutputDevice("USB Headset Analog Stereo");
+    EXPECT_EQ(audioOutputDevice(), "USB Headset Analog Stereo");
+    EXPECT_EQ(editor_->transport().playState(), PlayState::Playing);
+    EXPECT_GE(editor_->transport().positionUnits(), before);
+    EXPECT_LT(editor_->transport().positionUnits(), before + 200);
+    editor_->close();
+    ASSERT_TRUE(test::waitUntil([&] { return !editor_->isVisible(); }));
+    editor_.reset();
+    setAudioOutputDevice("");
+    open(song_);
+    EXPECT_EQ(editor_->settings().outputDevice, "USB Headset Analog Stereo");
+    EXPECT_EQ(audioOutputDevice(), "USB Headset Analog Stereo");
+    editor_->useOutputDevice("");
+    EXPECT_EQ(audioOutputDevice(), "");
 }
 
 }  // namespace

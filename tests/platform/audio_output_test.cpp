@@ -214,5 +214,21 @@ TEST(SdlAudioOutput, PlaysBuffersThroughTheDummyDriver) {
     EXPECT_FALSE(out->open({44100, 2, 24}));  // no packed 24-bit in SDL
 }
 
+// A chosen device that is not there (pulled out since) leaves the sound on
+// the default device rather than silent.
+TEST(SdlAudioOutput, AChosenDeviceThatIsGoneFallsBackToTheDefault) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setAudioOutputDevice("No Such Device 7");
+    auto out = makeSdlAudioOutput();
+    const bool opened = out->open({44100, 2, 16});
+    setAudioOutputDevice("");
+    if (!opened && !makeSdlAudioOutput()->open({44100, 2, 16})) GTEST_SKIP() << "SDL dummy audio driver not available";
+    EXPECT_TRUE(opened);
+    std::vector<int16_t> block(1024 * 2, 1000);
+    ASSERT_TRUE(out->write(block.data(), block.size() * 2));
+    EXPECT_TRUE(eventually([&] { return out->playedFrames() == 1024; }));
+    out->close();
+}
+
 }  // namespace
 }  // namespace melnix
