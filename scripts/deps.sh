@@ -21,6 +21,8 @@ PACKAGES=(
   libmpv-dev  # video, streaming-media and Flash songs
   # the video export: H.264 (libavcodec brings libx264 on Debian) and AAC into MP4
   libswscale-dev libx264-164
+  # a private session bus for the tests of the desktop's media controls (MPRIS)
+  dbus-daemon
   # a real SMTP server for the mail tests
   python3 python3-aiosmtpd
   # renders exported karaoke subtitles and encodes test songs in the tests

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     MelnixApp melnix({QFile::encodeName(QApplication::applicationDirPath()).toStdString(), files, demoSong()});
     melnix.listenForHandOvers(server);
     melnix.endOnTerminateSignals();
+    melnix.publishMediaControls();
     // The program's loop, not the dialog's: the show changes the window's
     // flags, which hides it for a moment, and a dialog's own loop would end.
     QObject::connect(&melnix.editor(), &QDialog::finished, &app, &QCoreApplication::quit);

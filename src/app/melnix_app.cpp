@@ -11,6 +11,7 @@
 
 #include "app/single_instance.h"
 #include "editor/editor_dialog.h"
+#include "platform/desktop_media_controls.h"
 
 namespace melnix {
 namespace {
@@ -72,6 +73,8 @@ void MelnixApp::handOver() {
 }
 
 void MelnixApp::terminate() { editor_->terminate(); }
+
+bool MelnixApp::publishMediaControls() { return editor_->mediaControls().publish(); }
 
 bool MelnixApp::listenForHandOvers(const QString& serverName) {
     if (!instances_) {

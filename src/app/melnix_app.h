@@ -43,6 +43,8 @@ public:
     // SIGTERM and SIGINT end the program through terminate(); a second one
     // ends it at once.
     void endOnTerminateSignals();
+    // Appears among the desktop's media players (MPRIS on the session bus).
+    bool publishMediaControls();
 
 private:
     void handOver();

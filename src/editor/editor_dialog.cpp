@@ -143,6 +143,7 @@ EditorDialog::EditorDialog(EditorServices& services, std::string programFolder, 
     connectFiles();
     connectSongs();
     connectShow();
+    connectMediaControls();
     panel_->connectControls();
     editor_->connectControls();
     songs_->connectTransport();

@@ -37,6 +37,7 @@ class LyricFiles;
 class PictureScrambler;
 class Presentation;
 class ShowBridge;
+class DesktopMediaControls;
 class SongClock;
 class SongSwitch;
 class SubtitleWindow;
@@ -99,6 +100,10 @@ public:
     QString hintText() const;
     void flashHint(const QString& text);
 
+    // What the desktop's media controls show and ask for; the program
+    // publishes it on the session bus.
+    DesktopMediaControls& mediaControls() { return *mediaControls_; }
+
     // The parts, for tests.
     QWidget* control(int id) const;
     LyricDocument& document() { return document_; }
@@ -142,6 +147,7 @@ private:
     void connectFiles();
     void connectSongs();
     void connectShow();
+    void connectMediaControls();
     void connectKeys();
     // Another lyric took the place of the one shown (from the history, a
     // file, an import): every view shows it.
@@ -203,6 +209,7 @@ private:
     WindowMenu* menu_ = nullptr;
     KeyControl* key_ = nullptr;  // a child of the window
     TipWatcher* tipWatcher_ = nullptr;
+    DesktopMediaControls* mediaControls_ = nullptr;  // a child of the window
     bool exiting_ = false;
 };
 

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include "dialogs/track_dialog.h"
@@ -21,6 +23,7 @@
 #include "editor/timeline_view.h"
 #include "editor/transport_panel.h"
 #include "editor/window_menu.h"
+#include "platform/desktop_media_controls.h"
 #include "platform/wave_in_capture.h"
 #include "playback/core/midi_song_engine.h"
 #include "present/subtitle_window.h"
@@ -121,6 +124,56 @@ void EditorDialog::connectShow() {
     connect(show, &ShowBridge::nextSongChosen, this, [this] { songs_->openSelectedSong(true); });
     connect(show, &ShowBridge::songListAsked, files_.get(), &LyricFiles::openSongList);
     connect(show, &ShowBridge::editorReturned, this, &EditorDialog::editorReturned);
+}
+
+void EditorDialog::connectMediaControls() {
+    // The title is the file's name, read once per song.
+    auto title = [path = std::string(), name = QString()](const std::string& song) mutable {
+        if (song != path) {
+            path = song;
+            name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(song))).completeBaseName();
+        }
+        return name;
+    };
+    mediaControls_ = new DesktopMediaControls(
+        [this, title]() mutable {
+            MediaState s;
+            const std::string& song = state_.list.current.songPath;
+            s.hasSong = transport_.hasEngine() && !song.empty();
+            if (!s.hasSong) return s;
+            s.playing = transport_.playState() == PlayState::Playing;
+            s.positionUs = int64_t{transport_.positionUnits() / transport_.timeScale()} * 10'000;
+            s.lengthUs = int64_t{transport_.lengthCs()} * 10'000;
+            s.title = title(song);
+            s.path = QFile::decodeName(QByteArray::fromStdString(song));
+            s.canGoNext = songs_->nextSongIndex() >= 0;
+            return s;
+        },
+        this);
+    // A line being edited holds the song where it is.
+    auto when = [this](auto fn) {
+        return [this, fn] {
+            if (editor_->mode() == EditMode::None && transport_.hasEngine()) fn();
+        };
+    };
+    DesktopMediaControls* c = mediaControls_;
+    connect(c, &DesktopMediaControls::playAsked, this, when([this] { panel_->play(); }));
+    connect(c, &DesktopMediaControls::pauseAsked, this, when([this] { panel_->pause(); }));
+    connect(c, &DesktopMediaControls::stopAsked, this, when([this] { panel_->pause(); }));
+    connect(c, &DesktopMediaControls::playPauseAsked, this, when([this] { panel_->playOrPause(); }));
+    connect(c, &DesktopMediaControls::nextAsked, this, when([this] {
+        if (files_->confirmUnsavedLyrics()) songs_->openNextSong();
+    }));
+    connect(c, &DesktopMediaControls::positionAsked, this, [this](int64_t us) {
+        if (editor_->mode() != EditMode::None || !transport_.hasEngine()) return;
+        panel_->seek(static_cast<int>(us / 10'000) * transport_.timeScale());
+    });
+    connect(c, &DesktopMediaControls::raiseAsked, this, [this] {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    });
+    connect(c, &DesktopMediaControls::quitAsked, this, &QWidget::close);
 }
 
 void EditorDialog::editorReturned() {

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QDialog>
 #include <QLabel>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
@@ -29,6 +30,7 @@
 #include "editor/timeline_view.h"
 #include "editor/progress_slider.h"
 #include "platform/audio_output.h"
+#include "platform/desktop_media_controls.h"
 #include "lyrics/lyric_store.h"
 #include "ui/command_event.h"
 #include "present/subtitle_window.h"
@@ -829,6 +831,33 @@ TEST_F(EditorTest, AnotherSoundDeviceTakesTheSongWhereItWasAndIsKept) {
     EXPECT_EQ(audioOutputDevice(), "USB Headset Analog Stereo");
     editor_->useOutputDevice("");
     EXPECT_EQ(audioOutputDevice(), "");
+}
+
+// The desktop's media controls drive the editor's transport and show its song.
+TEST_F(EditorTest, TheDesktopsMediaControlsPlayPauseAndSeekTheSong) {
+    open(song_);
+    DesktopMediaControls& controls = editor_->mediaControls();
+    controls.refresh();
+    EXPECT_TRUE(controls.state().playing);
+    EXPECT_EQ(controls.state().lengthUs, 30'000'000);
+    EXPECT_EQ(controls.state().title, QFileInfo(QString::fromStdString(song_)).completeBaseName());
+    emit controls.pauseAsked();
+    EXPECT_EQ(editor_->transport().playState(), PlayState::Paused);
+    EXPECT_EQ(button(idPause)->text(), QString::fromUtf8("播放"));
+    emit controls.positionAsked(12'000'000);
+    // The wave engine reads its position 200 ms ahead, paused too.
+    const int cs = editor_->transport().positionUnits() / editor_->transport().timeScale();
+    EXPECT_GE(cs, 1200);
+    EXPECT_LE(cs, 1220);
+    controls.refresh();
+    EXPECT_EQ(controls.state().positionUs, int64_t{cs} * 10'000);
+    emit controls.playPauseAsked();
+    EXPECT_EQ(editor_->transport().playState(), PlayState::Playing);
+    // While a line is being edited the song stays as it is.
+    button(idAdd)->click();
+    emit controls.playPauseAsked();
+    EXPECT_NE(editor_->transport().playState(), PlayState::Playing);
+    button(idCancel)->click();
 }
 
 }  // namespace
