@@ -30,9 +30,10 @@ LAYERS = [
     ["app", "cli"],
 ]
 QT_FREE = {"common", "lyrics", "mail", "midi", "audio", "sync", "songlist"}
-# The platform's windowed stand-ins (the media player, the window manager's
-# hints) are a library of their own beside its Qt-free devices.
-QT_ALLOWED_IN_PLATFORM = re.compile(r"^(desktop_hints|media_player(_mpv)?)\.(h|cpp)$")
+# The platform's Qt stand-ins (the media player, the window manager's
+# hints, the desktop's media controls on D-Bus) are libraries of their own
+# beside its Qt-free devices.
+QT_ALLOWED_IN_PLATFORM = re.compile(r"^(desktop_hints|desktop_media_controls|media_player(_mpv)?)\.(h|cpp)$")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^>"]+)[>"]', re.M)
 
