@@ -157,6 +157,9 @@ private:
     // The song was closed and opened again where it was (a store into its
     // tail, another sound device): the views and the transport follow.
     void songReopened(bool playing);
+    // The next song of the list, asked for by a media key or the desktop
+    // (after the question about unsaved lines).
+    void openNextSongAsked();
     // The show gave the window back.
     void editorReturned();
     // The areas of the window and the song's picture.

@@ -75,6 +75,21 @@ bool EditorKeys::press(int key, Qt::KeyboardModifiers modifiers, bool repeat) {
         if (!repeat) emit playPausePressed();
         return true;
     }
+    // The keyboard's media keys, when the desktop leaves them to the window.
+    switch (key) {
+        case Qt::Key_MediaPlay:
+        case Qt::Key_MediaTogglePlayPause:
+            if (!repeat) emit playPausePressed();
+            return true;
+        case Qt::Key_MediaPause:
+        case Qt::Key_MediaStop:
+            if (!repeat) emit pausePressed();
+            return true;
+        case Qt::Key_MediaNext:
+            if (!repeat) emit nextSongPressed();
+            return true;
+        default: break;
+    }
     const QKeyCombination pressed(modifiers & ~Qt::KeypadModifier, Qt::Key(key));
     if (pressed == kKeyUp || pressed == kKeyDown || pressed == kKeyReset) {
         if (pressed == kKeyReset) emit keyResetPressed();

@@ -30,6 +30,9 @@ signals:
     void syncReleased();
     void stepBackPressed();
     void playPausePressed();
+    void pausePressed();
+    // The next song of the list (a media key).
+    void nextSongPressed();
     void keyStepPressed(int semitones);
     void keyResetPressed();
     // Ctrl with an arrow: the current line and those after it move.

@@ -161,9 +161,7 @@ void EditorDialog::connectMediaControls() {
     connect(c, &DesktopMediaControls::pauseAsked, this, when([this] { panel_->pause(); }));
     connect(c, &DesktopMediaControls::stopAsked, this, when([this] { panel_->pause(); }));
     connect(c, &DesktopMediaControls::playPauseAsked, this, when([this] { panel_->playOrPause(); }));
-    connect(c, &DesktopMediaControls::nextAsked, this, when([this] {
-        if (files_->confirmUnsavedLyrics()) songs_->openNextSong();
-    }));
+    connect(c, &DesktopMediaControls::nextAsked, this, when([this] { openNextSongAsked(); }));
     connect(c, &DesktopMediaControls::positionAsked, this, [this](int64_t us) {
         if (editor_->mode() != EditMode::None || !transport_.hasEngine()) return;
         panel_->seek(static_cast<int>(us / 10'000) * transport_.timeScale());
@@ -174,6 +172,11 @@ void EditorDialog::connectMediaControls() {
         activateWindow();
     });
     connect(c, &DesktopMediaControls::quitAsked, this, &QWidget::close);
+}
+
+void EditorDialog::openNextSongAsked() {
+    if (editor_->mode() != EditMode::None || !files_->confirmUnsavedLyrics()) return;
+    songs_->openNextSong();
 }
 
 void EditorDialog::editorReturned() {
@@ -295,6 +298,12 @@ void EditorDialog::connectKeys() {
         panel_->playOrPause();
         editor_->buttonAction();
     });
+    connect(keys, &EditorKeys::pausePressed, this, [this] {
+        panel_->stopResume();
+        panel_->pause();
+        editor_->buttonAction();
+    });
+    connect(keys, &EditorKeys::nextSongPressed, this, &EditorDialog::openNextSongAsked);
     connect(keys, &EditorKeys::keyStepPressed, this, [this](int semitones) { key_->step(semitones); });
     connect(keys, &EditorKeys::keyResetPressed, this, [this] { key_->reset(); });
     connect(keys, &EditorKeys::shiftPressed, this, [this](int cs) { editor_->shiftLines(false, cs); });

@@ -34,6 +34,8 @@ protected:
         QObject::connect(keys_.get(), &EditorKeys::stepBackPressed, log("back"));
         QObject::connect(keys_.get(), &EditorKeys::playPausePressed, log("play"));
         QObject::connect(keys_.get(), &EditorKeys::keyResetPressed, log("key0"));
+        QObject::connect(keys_.get(), &EditorKeys::pausePressed, log("pause"));
+        QObject::connect(keys_.get(), &EditorKeys::nextSongPressed, log("next"));
         QObject::connect(keys_.get(), &EditorKeys::keyStepPressed,
                          [this](int d) { heard_.push_back("key" + std::to_string(d)); });
         QObject::connect(keys_.get(), &EditorKeys::shiftPressed,
@@ -68,6 +70,10 @@ TEST_F(EditorKeysPolicy, EachKeyAsksForItsAction) {
     } cases[] = {
         {Qt::Key_Backspace, Qt::NoModifier, "back"},
         {Qt::Key_Space, Qt::NoModifier, "play"},
+        {Qt::Key_MediaTogglePlayPause, Qt::NoModifier, "play"},
+        {Qt::Key_MediaPlay, Qt::NoModifier, "play"},
+        {Qt::Key_MediaPause, Qt::NoModifier, "pause"},
+        {Qt::Key_MediaNext, Qt::NoModifier, "next"},
         {Qt::Key_Up, Qt::ControlModifier, "key1"},
         {Qt::Key_Down, Qt::ControlModifier, "key-1"},
         {Qt::Key_0, Qt::ControlModifier, "key0"},
