@@ -72,8 +72,12 @@ bool WavSource::Open() {
     dataStart_ = data.dataOffset;
     // A size claiming more than the file holds would make the length wrong;
     // a trailing part of a frame is no sample.
-    dataSize_ = std::min<int64_t>(data.size, file_.length() - dataStart_);
+    const int64_t held = file_.length() - dataStart_;
+    dataSize_ = std::min<int64_t>(data.size, held);
     dataSize_ -= dataSize_ % frameBytes;
+    // A size it does not hold, unless it is the "unknown" of a streamed
+    // file, means the file was cut off: its sound ends early.
+    cutShort_ = data.size != 0xFFFFFFFFu && data.size != 0 && data.size - held >= frameBytes;
     if (dataSize_ < frameBytes) {
         refusal_ = "the data chunk holds no whole sample frame";
         config_.errorText = refusal_;

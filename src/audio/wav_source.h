@@ -36,6 +36,9 @@ public:
     void Rewind() override;
     void Close() override;
 
+    // The file ends before its data chunk says its sound does.
+    bool EndedEarly() const override { return cutShort_; }
+
     // Why the last Open failed, when the file was read but refused.
     const std::string& refusal() const { return refusal_; }
 
@@ -48,6 +51,7 @@ private:
     std::vector<int16_t> block_;
     size_t blockFill_ = 0;  // bytes of block_ read
     int frameBytes_ = 4;
+    bool cutShort_ = false;
 };
 
 }  // namespace melnix

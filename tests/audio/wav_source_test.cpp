@@ -131,6 +131,17 @@ TEST_F(WavSourceTest, SkipsOtherChunksAndTrustsOnlyTheBytesThere) {
     ASSERT_TRUE(source.Prepare());
     EXPECT_EQ(nextBlock(), pcm);
     EXPECT_EQ(source.ReadBlock(), kEndOfData);
+    // The file was cut off: the player tells the user once it ends.
+    EXPECT_TRUE(source.EndedEarly());
+
+    // The whole file, and a streamed one whose size says "unknown", are not.
+    std::string whole = riffWave(fmtChunk(44100, 2, 16) + chunk("data", samplesAsBytes(pcm)));
+    ASSERT_TRUE(open(whole));
+    EXPECT_FALSE(source.EndedEarly());
+    whole.replace(whole.find("data") + 4, 4, std::string(4, '\xFF'));
+    ASSERT_TRUE(open(whole));
+    EXPECT_FALSE(source.EndedEarly());
+    EXPECT_EQ(nextBlock(), pcm);
 }
 
 TEST_F(WavSourceTest, SeekStartsAtTheAskedFrameAndTheBlocksLineUpAgain) {
