@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "present/core/count_in.h"
 #include "present/core/presentation_math.h"
 #include "songlist/media_kind.h"
 #include "ui/qt_text.h"
@@ -126,7 +127,23 @@ const QImage& ShowRenderer::frameAt(int64_t us) {
     wipeX_ = wipePosition(layout_, timing_, cs + kWipeLead);
     QPainter p(&frame_);
     paintSubtitle(p, band_.topLeft(), line_, wipeX_);
+    countIn_ = shownLine_ >= 0 ? countInDots(content_.sheet, shownLine_, cs) : 0;
+    paintCountIn(p, countIn_);
     return frame_;
+}
+
+// The dots stand above the line's first letters, in the letters' colours.
+void ShowRenderer::paintCountIn(QPainter& p, int dots) const {
+    if (dots <= 0) return;
+    const QRect text = textRectInFrame();
+    // Large enough to read at a glance, clear of the letters below.
+    const int d = std::max(6, band_.height() / 4);
+    const int top = std::max(0, text.top() - d - d * 3 / 4);
+    auto colour = [](uint32_t ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); };
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour(kSubtitleBackColour), std::max(1, d / 6)));
+    p.setBrush(colour(kSubtitleTextColour));
+    for (int i = 0; i < dots; ++i) p.drawEllipse(QRect(text.left() + i * (d + d / 2), top, d, d));
 }
 
 }  // namespace melnix

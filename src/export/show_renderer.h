@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QString>
 #include <array>
@@ -69,11 +70,14 @@ public:
     int wipeX() const { return wipeX_; }
     QRect textRectInFrame() const { return line_.textRect.translated(band_.topLeft()); }
     int shownLine() const { return shownLine_; }
+    // The count-in's dots in the last frame (after a long gap only).
+    int countInShown() const { return countIn_; }
 
 private:
     void changePicture(int64_t ms);
     void stepTransition(int64_t ms);
     void showText(const ShowSchedule::Step& step);
+    void paintCountIn(QPainter& painter, int dots) const;
 
     ShowContent content_;
     std::unique_ptr<VideoFrames> video_;
@@ -101,6 +105,7 @@ private:
     QFont font_;
     int fontHeight_ = 0;
     ShapedSubtitle line_;
+    int countIn_ = 0;
     SubtitleLayout layout_;
     LineTiming timing_;
     int wipeX_ = 0;

@@ -262,6 +262,54 @@ TEST_F(VideoExport, LongLinesAndTitlesAreNeverCut) {
     }
 }
 
+// After a long prelude or interlude dots above the coming line count the
+// singer in, one going each second; after a short gap there are none.
+TEST_F(VideoExport, ALineAfterALongGapIsCountedIn) {
+    const QSize size(640, 360);
+    auto content = [](int32_t secondStart) {
+        ShowContent c;
+        c.sheet.addLine(makeLine(800, g("月亮"), times({0, 50, 100})));  // after an 8 s prelude
+        c.sheet.addLine(makeLine(secondStart, g("代表"), times({0, 50, 100})));
+        return c;
+    };
+    // Pixels of the letters' own colour above the line: the dots.
+    auto dotPixels = [&](const QImage& frame, const QRect& text) {
+        int n = 0;
+        const int top = std::max(0, text.top() - exportSubtitleBand(size).height() / 2);
+        for (int y = top; y < text.top(); ++y)
+            for (int x = std::max(0, text.left()); x < std::min(size.width(), text.left() + text.width()); ++x)
+                if (frame.pixelColor(x, y) == QColor(255, 255, 0x1B)) ++n;
+        return n;
+    };
+    const struct {
+        const char* name;
+        int32_t secondStart;
+        int64_t atCs;
+        int line;
+        int dots;
+    } cases[] = {
+        {"prelude, 3 s before", 1400, 500, 0, 3},
+        {"prelude, 1.5 s before", 1400, 650, 0, 2},
+        {"prelude, the last second", 1400, 750, 0, 1},
+        {"the line sung", 1400, 820, 0, 0},
+        {"an interlude of 5 s, 2.5 s before", 1400, 1150, 1, 3},
+        {"a gap of 2 s: none", 1100, 1000, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowRenderer renderer(content(c.secondStart), size, [] { return NextDefaultPicture(); });
+        const QImage& frame = renderer.frameAt(c.atCs * 10000);
+        ASSERT_EQ(renderer.shownLine(), c.line);
+        EXPECT_EQ(renderer.countInShown(), c.dots);
+        const int pixels = dotPixels(frame, renderer.textRectInFrame());
+        if (c.dots > 0) {
+            EXPECT_GT(pixels, 20 * c.dots);
+        } else {
+            EXPECT_EQ(pixels, 0);
+        }
+    }
+}
+
 TEST_F(VideoExport, FromAndToCutTheSongAndItsLines) {
     const std::string song = writeSong("song.wav", chirp(6));
     const std::string out = path("part.mp4");
