@@ -2,7 +2,7 @@
 // A song's tail: the locator, then the block it finds, as a song is opened.
 #include "fuzz_support.h"
 #include "lyrics/mlx_block.h"
-#include "lyrics/song_audio.h"
+#include "lyrics/song_audio_end.h"
 
 using namespace melnix;
 
