@@ -65,7 +65,9 @@ done
 
 # The copyright file is machine-readable and says GPL-3.0-or-later.
 copyright=$root/$doc/copyright
-head -n1 "$copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+# No "producer | grep -q" under pipefail: grep leaving early kills the
+# producer with SIGPIPE, and the check fails by chance.
+grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' <<<"$(head -n1 "$copyright")" ||
   fail "copyright is not in the machine-readable format"
 grep -qx 'Files: \*' "$copyright" || fail "copyright has no Files: * paragraph"
 [ "$(grep -c '^License: GPL-3.0+$' "$copyright")" -eq 2 ] || fail "copyright: Files: * is not GPL-3.0+ with its text"
@@ -86,7 +88,7 @@ for page in melnix melnix-tool; do
   LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$f" >/dev/null 2>"$scratch/man.err" ||
     fail "man cannot render $page.1"
   [ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err" >&2; fail "$page.1 renders with warnings"; }
-  lexgrog "$f" | grep -qF "\"$page - " || fail "$page.1 has no whatis line for $page"
+  grep -qF "\"$page - " <<<"$(lexgrog "$f")" || fail "$page.1 has no whatis line for $page"
   # Plain ASCII text: man leaves out the bold and underline when not on a terminal.
   LC_ALL=C MANWIDTH=200 man -l "$f" >"$scratch/$page.txt" 2>/dev/null
   grep -q "^Melnix ${version%-*} " "$scratch/$page.txt" || fail "$page.1 does not carry version ${version%-*}"
@@ -105,7 +107,7 @@ for o in $options; do
 done
 # Every MELNIX_ variable the programs read is told of in a manual page.
 for v in $(grep -rhoE '"MELNIX_[A-Z_]+"' "$source/src" | tr -d '"' | sort -u); do
-  cat "$scratch/melnix.txt" "$scratch/melnix-tool.txt" | grep -qw "$v" || fail "no manual page tells of $v"
+  grep -qw "$v" "$scratch/melnix.txt" "$scratch/melnix-tool.txt" || fail "no manual page tells of $v"
 done
 
 # lintian: no error. Its warnings and notes are shown and allowed.

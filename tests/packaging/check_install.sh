@@ -44,7 +44,7 @@ for f in copyright changelog.Debian.gz; do [ -f "$share/doc/melnix/$f" ] || fail
 # file and LICENSE (the GPL's own text).
 grep -qx '  <project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "metainfo project_license"
 grep -qx 'License: GPL-3.0+' "$share/doc/melnix/copyright" || fail "copyright License"
-head -n2 "$source/LICENSE" | tr -s ' ' | grep -qx ' Version 3, 29 June 2007' || fail "LICENSE is not the GPL version 3"
+grep -qx ' Version 3, 29 June 2007' <<<"$(head -n2 "$source/LICENSE" | tr -s ' ')" || fail "LICENSE is not the GPL version 3"
 grep -qF 'either version 3 of the License, or' "$share/doc/melnix/copyright" || fail "copyright: not version 3 or later"
 
 # Each fixed-size icon is a PNG of its folder's size.
